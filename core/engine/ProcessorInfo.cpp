@@ -1,0 +1,67 @@
+#include "core/engine/ProcessorInfo.h"
+
+#include <thread>
+
+#include <unistd.h>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
+#endif
+
+namespace {
+constexpr uint32_t kHyperThreadingBit = 1u << 28;
+constexpr uint32_t kSse2Bit = 1u << 26;
+// "GenuineIntel" as it comes in EBX, EDX, ECX.
+constexpr uint32_t kIntelVendor[3] = {0x756E6547u, 0x49656E69u, 0x6C65746Eu};
+}  // namespace
+
+TCpuidSnapshot ReadCpuid() {
+  TCpuidSnapshot s;
+#if defined(__x86_64__) || defined(__i386__)
+  unsigned a = 0, b = 0, c = 0, d = 0;
+  if (!__get_cpuid(0, &a, &b, &c, &d)) return s;
+  s.available = true;
+  s.maxBasicLeaf = a;
+  s.vendor[0] = b;
+  s.vendor[1] = d;
+  s.vendor[2] = c;
+  if (s.maxBasicLeaf >= 1 && __get_cpuid(1, &a, &b, &c, &d)) {
+    s.leaf1Eax = a;
+    s.leaf1Ebx = b;
+    s.leaf1Ecx = c;
+    s.leaf1Edx = d;
+  }
+  if (s.maxBasicLeaf > 3 && __get_cpuid_count(4, 0, &a, &b, &c, &d)) s.leaf4Eax = a;
+#endif
+  return s;
+}
+
+uint32_t LogicalProcessorCount() {
+  uint32_t count = std::thread::hardware_concurrency();
+  if (count == 0) {
+    const long online = sysconf(_SC_NPROCESSORS_ONLN);
+    if (online > 0) count = static_cast<uint32_t>(online);
+  }
+  return count > 0 ? count : 1;
+}
+
+uint32_t PhysicalCoresFrom(const TCpuidSnapshot& cpuid, uint32_t logicalProcessors) {
+  const bool hyperThreading = cpuid.available && (cpuid.leaf1Edx & kHyperThreadingBit) != 0;
+  uint32_t logicalPerPackage = hyperThreading ? (cpuid.leaf1Ebx >> 16) & 0xFFu : 1;
+  if (logicalPerPackage < 1) logicalPerPackage = 1;
+  uint32_t packages = logicalProcessors / logicalPerPackage;
+  if (packages < 1) packages = 1;
+
+  uint32_t coresPerPackage = 1;
+  const bool intel = cpuid.vendor[0] == kIntelVendor[0] && cpuid.vendor[1] == kIntelVendor[1] &&
+                     cpuid.vendor[2] == kIntelVendor[2];
+  if (intel && hyperThreading && cpuid.maxBasicLeaf > 3) coresPerPackage = (cpuid.leaf4Eax >> 26) + 1;
+  return packages * coresPerPackage;
+}
+
+bool HasSse2From(const TCpuidSnapshot& cpuid) { return cpuid.available && (cpuid.leaf1Edx & kSse2Bit) != 0; }
+
+uint32_t PoolThreadsForCores(uint32_t physicalCores) {
+  if (physicalCores < 2) return 0;
+  return physicalCores < 4 ? 1 : 2;
+}

@@ -1,0 +1,28 @@
+#pragma once
+// Processor facts the engine sizes itself by: the raw CPUID values it reads, and pure
+// functions that turn them into a physical core count, SSE2 support and a pool size.
+#include <cstdint>
+
+struct TCpuidSnapshot {
+  bool available = false;  // CPUID could be executed
+  uint32_t maxBasicLeaf = 0;
+  uint32_t vendor[3] = {0, 0, 0};  // EBX, EDX, ECX of leaf 0
+  uint32_t leaf1Eax = 0;
+  uint32_t leaf1Ebx = 0;
+  uint32_t leaf1Ecx = 0;
+  uint32_t leaf1Edx = 0;
+  uint32_t leaf4Eax = 0;  // sub-leaf 0; read only when the highest basic leaf is above 3
+};
+
+// Reads leaves 0, 1 and 4 of this processor; available stays false off x86.
+TCpuidSnapshot ReadCpuid();
+// Logical processors reported by the operating system, at least 1.
+uint32_t LogicalProcessorCount();
+
+// Packages (logical count over logical processors per package, at least 1) times cores
+// per package (CPUID leaf 4 on "GenuineIntel" processors reporting hyper-threading, else 1).
+uint32_t PhysicalCoresFrom(const TCpuidSnapshot& cpuid, uint32_t logicalProcessors);
+// CPUID available and leaf 1 EDX bit 26.
+bool HasSse2From(const TCpuidSnapshot& cpuid);
+// Worker pool threads for a physical core count: 0 below 2 cores, 1 for 2 or 3, 2 from 4 on.
+uint32_t PoolThreadsForCores(uint32_t physicalCores);

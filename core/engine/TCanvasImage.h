@@ -1,0 +1,21 @@
+#pragma once
+// The canvas as the engine sees it: the pixels and the mask of pixels holding valid content.
+#include <cstdint>
+#include <memory>
+
+#include "core/image/TBitmap1Core.h"
+#include "core/image/TBitmap3U8.h"
+
+struct TCanvasImage {
+  std::unique_ptr<TBitmap3U8> image;
+  // Same size as image, or none: 255 = valid content that generation continues seamlessly, 0 = empty.
+  std::unique_ptr<TBitmap1U8> mask;
+
+  // A new black canvas of the given size with a mask of all 0. False (the canvas left empty)
+  // when the size is not positive or memory runs out.
+  bool Create(int32_t width, int32_t height);
+  // Frees the image and the mask.
+  void Clear();
+  int32_t Width() const { return image ? image->GetWidth() : 0; }
+  int32_t Height() const { return image ? image->GetHeight() : 0; }
+};

@@ -1,0 +1,41 @@
+#include "core/engine/TEngineContext.h"
+
+#include <algorithm>
+#include <ctime>
+
+#include "core/engine/ProcessorInfo.h"
+
+TEngineContext::TEngineContext() {
+  const TCpuidSnapshot cpuid = ReadCpuid();
+  processorCount = LogicalProcessorCount();
+  physicalCores = PhysicalCoresFrom(cpuid, processorCount);
+  hasSSE2 = HasSse2From(cpuid);
+  addStream(static_cast<uint32_t>(std::time(nullptr)));
+}
+
+TEngineContext::~TEngineContext() {
+  streams.clear();
+  pool.shutdown();
+}
+
+uint32_t TEngineContext::defaultPoolThreads() const { return PoolThreadsForCores(physicalCores); }
+
+int32_t TEngineContext::addStream(uint32_t seed) {
+  try {
+    if (streams.size() == streams.capacity())
+      streams.reserve(std::max<size_t>(streams.capacity() + kGrowthStep, streams.size() + 1 + kGrowthStep / 2));
+    streams.emplace_back(seed);
+  } catch (...) {
+    return -1;
+  }
+  return static_cast<int32_t>(streams.size() - 1);
+}
+
+void TEngineContext::reseed(int32_t stream, uint32_t seed) {
+  if (stream >= 0 && static_cast<size_t>(stream) < streams.size()) streams[stream].seed(seed);
+}
+
+uint32_t TEngineContext::nextRandom(int32_t stream) {
+  if (stream < 0 || static_cast<size_t>(stream) >= streams.size()) return 0;
+  return streams[stream].next();
+}

@@ -1,0 +1,87 @@
+#pragma once
+// Multi-resolution spline blend of two three-channel images under a float weight image:
+// Laplacian pyramids of the old and new content are mixed level by level with the reduced
+// weights and collapsed again. The three pyramids are built on the worker pool and the
+// calling thread at once; the result does not depend on the number of pool threads.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/engine/TThreadCallable.h"
+#include "core/image/TBitmap1Core.h"
+#include "core/image/TBitmap3.h"
+
+class TEngineContext;
+
+class TMultiResBlender3 : public TThreadCallable {
+public:
+  static constexpr uint32_t kGrowthStep = 48;
+  static constexpr int32_t kKindUnset = 255;
+  // Task bits of buildPyramids.
+  static constexpr uint32_t kTaskOld = 1;
+  static constexpr uint32_t kTaskNew = 2;
+  static constexpr uint32_t kTaskWeights = 4;
+  static constexpr uint32_t kTaskAll = kTaskOld | kTaskNew | kTaskWeights;
+
+  // Work images of level i (level 0 is full size).
+  struct TLevel {
+    std::unique_ptr<TBitmap3> oldReduced;   // old Gaussian of level i + 1; reused by the collapse
+    std::unique_ptr<TBitmap3> newReduced;   // new Gaussian of level i + 1
+    TBitmap1Float weightsReduced;           // weight Gaussian of level i + 1
+    std::unique_ptr<TBitmap3> oldExpanded;  // oldReduced expanded to level i's size
+    std::unique_ptr<TBitmap3> newExpanded;
+    std::unique_ptr<TBitmap3> oldDetail;    // old Gaussian of level i minus oldExpanded
+    std::unique_ptr<TBitmap3> newDetail;
+  };
+
+  // context gives the worker pool; null runs everything on the calling thread.
+  explicit TMultiResBlender3(TEngineContext* context);
+  ~TMultiResBlender3() override;
+  TMultiResBlender3(const TMultiResBlender3&) = delete;
+  TMultiResBlender3& operator=(const TMultiResBlender3&) = delete;
+
+  // output = blend of oldImage and newImage, weights giving newImage's share (0 to 1).
+  // All four have the same size; output may be newImage or oldImage. The sample type of the
+  // first output is kept for the blender's life. Returns the levels used (0 is a plain
+  // clamped per-pixel blend), or -1 without touching the output when the images do not
+  // match, work storage cannot be made, a pyramid step fails (unsupported sample type) or
+  // the pool has no free slot.
+  int32_t blend(TBitmap3& output, const TBitmap3& oldImage, const TBitmap3& newImage, const TBitmap1Float& weights,
+                uint32_t requestedLevels);
+
+  // Runs buildPyramids(arg0); the pool calls this.
+  void call(uint32_t arg0, uint32_t arg1, uint32_t arg2, uint32_t arg3) override;
+  // Builds the pyramids of the current blend selected by the task bits; the tasks touch
+  // disjoint images and may run concurrently.
+  virtual void buildPyramids(uint32_t tasks);
+
+  // min(requested, bitlength(min(width + 1, height + 1)) - 1).
+  static uint32_t LevelsFor(uint32_t requested, int32_t width, int32_t height);
+
+  int32_t getImageKind() const { return imageKind; }
+  int32_t getDetailKind() const { return detailKind; }
+  uint32_t storedLevels() const { return static_cast<uint32_t>(levelStore.size()); }
+  // Null beyond the stored levels.
+  const TLevel* levelRecord(uint32_t index) const;
+
+private:
+  bool ensureLevels(uint32_t count);
+  bool buildImagePyramid(const TBitmap3* level0, std::unique_ptr<TBitmap3> TLevel::*reduced,
+                         std::unique_ptr<TBitmap3> TLevel::*expanded, std::unique_ptr<TBitmap3> TLevel::*detail);
+  bool buildWeightPyramid();
+  int32_t runPyramids();
+  bool collapse(TBitmap3& output);
+
+  TEngineContext* context;
+  std::vector<std::unique_ptr<TLevel>> levelStore;
+  int32_t imageKind = kKindUnset;
+  int32_t detailKind = kKindUnset;
+  uint32_t levels = 0;
+  const TBitmap3* oldImage = nullptr;
+  const TBitmap3* newImage = nullptr;
+  const TBitmap1Float* weights = nullptr;
+  // One flag per task, each written only by the thread running that task.
+  bool oldFailed = false;
+  bool newFailed = false;
+  bool weightsFailed = false;
+};

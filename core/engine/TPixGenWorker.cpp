@@ -1,0 +1,68 @@
+#include "core/engine/TPixGenWorker.h"
+
+#include "core/engine/TSynthesizer.h"
+#include "core/seed/TSeedSet.h"
+
+void SeedPeriods(const TSeed& seed, float* periodX, float* periodY) {
+  *periodX = 0;
+  *periodY = 0;
+  const TBitmap3U8* scaled = seed.scaledImage.get();
+  const TBitmap3U8* straight = seed.straightImage.get();
+  if (!scaled || !straight || straight->GetWidth() <= 0 || straight->GetHeight() <= 0) return;
+  *periodX = (seed.repeatRight - seed.repeatLeft) * static_cast<float>(scaled->GetWidth()) /
+             static_cast<float>(straight->GetWidth());
+  *periodY = (seed.repeatBottom - seed.repeatTop) * static_cast<float>(scaled->GetHeight()) /
+             static_cast<float>(straight->GetHeight());
+}
+
+TPixGenWorker::TPixGenWorker(TSynthesizer* synth, TSeedSet* seedSet, const TGenerationRequest& req, uint32_t first,
+                             uint32_t count)
+    : wxThread(wxTHREAD_JOINABLE), synthesizer(synth), request(req), seeds(seedSet), firstSeed(first),
+      seedCount(count) {}
+
+TPixGenWorker::~TPixGenWorker() = default;
+
+wxThread::ExitCode TPixGenWorker::Entry() {
+  runJob();
+  return static_cast<ExitCode>(nullptr);
+}
+
+void TPixGenWorker::seedAdded(uint32_t) {}
+
+int32_t TPixGenWorker::runJob() {
+  result = 0;
+  synthesizer->abortRequested = false;
+  synthesizer->reset();
+
+  const bool seedsGiven = seedCount > 0 && seeds && static_cast<uint64_t>(firstSeed) + seedCount <= seeds->Count();
+  if (!seedsGiven) {
+    result = kJobNoSeed;
+    running = false;
+    return result;
+  }
+  for (uint32_t i = 0; i < seedCount; ++i) {
+    const TSeed& seed = (*seeds)[firstSeed + i];
+    if (!seed.scaledImage) {  // an unprepared seed cannot be used
+      result = kJobNoSeed;
+      running = false;
+      return result;
+    }
+    float periodX, periodY;
+    SeedPeriods(seed, &periodX, &periodY);
+    if (!synthesizer->addSeed(seed.scaledImage.get(), seed.mask.get(), seed.flipMask, periodX, periodY)) {
+      result = kJobOutOfMemory;
+      running = false;
+      return result;
+    }
+    seedAdded(i);
+  }
+
+  if (synthesizer->abortRequested) {
+    result = kJobAborted;
+  } else {
+    generating = true;
+    result = synthesizer->generate(request, true);
+  }
+  running = false;
+  return result;
+}

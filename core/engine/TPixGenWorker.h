@@ -1,0 +1,49 @@
+#pragma once
+// The thread of one generation: feeds the seeds to the synthesizer and runs the synthesis.
+// Joinable: the owner starts it with Run (after Create), waits for it with Wait, then deletes it.
+// While it runs, the owner's other threads only read running, generating and result, and set the
+// synthesizer's abortRequested.
+#include <atomic>
+#include <cstdint>
+
+#include <wx/thread.h>
+
+#include "core/engine/TGenerationRequest.h"
+
+struct TSeed;
+class TSeedSet;
+class TSynthesizer;
+
+// Result codes of the job itself, next to those of TSynthesizer::generate.
+constexpr int32_t kJobNoSeed = -3;        // no seed given to the job
+constexpr int32_t kJobOutOfMemory = -7;   // adding a seed failed for lack of memory
+constexpr int32_t kJobAborted = -1;       // stopped while the seeds were being added
+
+class TPixGenWorker : public wxThread {
+public:
+  // Uses seedCount seeds of seeds from firstSeed on. synthesizer, seeds and the canvas bound to
+  // the synthesizer must outlive the thread and stay untouched while it runs.
+  TPixGenWorker(TSynthesizer* synthesizer, TSeedSet* seeds, const TGenerationRequest& request, uint32_t firstSeed,
+                uint32_t seedCount);
+  ~TPixGenWorker() override;
+
+  TSynthesizer* synthesizer;
+  std::atomic<bool> running{true};      // until the entry operation returns
+  std::atomic<bool> generating{false};  // the seeds are in and the synthesis is about to start
+  std::atomic<int32_t> result{0};       // 0 until known
+  TGenerationRequest request;
+  TSeedSet* seeds;
+  uint32_t firstSeed;
+  uint32_t seedCount;
+
+  // The job on the calling thread; Entry runs it. Sets result, clears running, returns result.
+  int32_t runJob();
+
+protected:
+  ExitCode Entry() override;
+  // Called on the job's thread after each seed was added (index counted from firstSeed).
+  virtual void seedAdded(uint32_t index);
+};
+
+// Pattern periods of a seed in pixels of its scaled image (0 without pattern or images).
+void SeedPeriods(const TSeed& seed, float* periodX, float* periodY);

@@ -1,0 +1,269 @@
+#include "core/engine/TSearchArrayList.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <new>
+
+#include "core/engine/RectDistance.h"
+#include "core/engine/WindowScan.h"
+
+namespace {
+
+TRect ShiftRect(const TRect& r, int32_t bits) {
+  return {r.left >> bits, r.top >> bits, r.right >> bits, r.bottom >> bits};
+}
+
+// Level k of a pyramid from level k-1: even reduction on odd levels, odd one on even levels.
+bool ReduceLevel(TBitmap3& dst, const TBitmap3& src, int32_t k) {
+  return (k & 1) ? dst.Reduce2xEven(src) : dst.Reduce2xOdd(src);
+}
+
+bool MaskAllEnabled(const TBitmap1U8& mask) {
+  for (int32_t y = 0; y < mask.height; ++y) {
+    const uint8_t* row = mask.Row(y);
+    for (int32_t x = 0; x < mask.width; ++x)
+      if (row[x] != 255) return false;
+  }
+  return true;
+}
+
+// Mirror bits of a variant: 1 flipped, 2 mirrored, 3 both (rotated by 180 degrees).
+int32_t MirrorBits(int32_t variant) {
+  switch (variant) {
+    case 1: return 1;
+    case 2: return 2;
+    case 4: return 3;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+struct TSearchArrayList::Scratch {
+  // Target pyramid levels 1.. (level 0 is the target's own image).
+  std::vector<std::unique_ptr<TBitmap3>> targetLevels;
+  std::vector<TMatchCandidate> current;  // candidates of the level being refined
+  std::vector<TMatchCandidate> next;     // candidates of the next finer level
+};
+
+TSearchArrayList::TSearchArrayList() : scratch_(new (std::nothrow) Scratch) {}
+
+TSearchArrayList::~TSearchArrayList() = default;
+
+void TSearchArrayList::clear() {
+  // Level 0 of either pyramid is borrowed and stays alive; the owned levels go with the array.
+  arrays.clear();
+}
+
+bool TSearchArrayList::buildSearchArray(const TBitmap3* image, const TBitmap1U8* mask, int32_t seedGroup,
+                                        int32_t variant, float periodX, float periodY) {
+  if (!image) return false;
+  std::unique_ptr<SearchArray> created(new (std::nothrow) SearchArray);
+  if (!created) return false;
+  SearchArray* array = created.get();
+  try {
+    arrays.push_back(std::move(created));
+    array->levels.reserve(kMaxPyramidLevels);
+    array->ownedLevels.reserve(kMaxPyramidLevels);
+    array->seedGroup = seedGroup;
+    array->variant = variant;
+
+    array->levels.push_back(image);
+    for (int32_t k = 1; k < kMaxPyramidLevels; ++k) {
+      const TBitmap3& prev = *array->levels[k - 1];
+      const int32_t w = prev.width / 2, h = prev.height / 2;
+      if (w < kMinPyramidSize || h < kMinPyramidSize) break;
+      std::unique_ptr<TBitmap3> level = NewBitmap3(image->GetSampleType());
+      if (!level || !level->Create(w, h, image->GetMaxValueExact()) || !ReduceLevel(*level, prev, k)) return false;
+      array->levels.push_back(level.get());
+      array->ownedLevels.push_back(std::move(level));
+    }
+
+    if (mask && mask->width == image->width && mask->height == image->height) {
+      array->maskLevels.reserve(array->levels.size());
+      array->ownedMaskLevels.reserve(array->levels.size());
+      array->maskLevels.push_back(mask);
+      for (size_t k = 1; k < array->levels.size(); ++k) {
+        const TBitmap1U8& prev = *array->maskLevels[k - 1];
+        std::unique_ptr<TBitmap1U8> level(new (std::nothrow) TBitmap1U8);
+        if (!level || !level->Create(prev.width / 2, prev.height / 2, 255)) return false;
+        level->Downsample2x2Average(prev);
+        array->maskLevels.push_back(level.get());
+        array->ownedMaskLevels.push_back(std::move(level));
+      }
+      array->maskFull = MaskAllEnabled(*mask);
+    }
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+
+  array->periodX = periodX;
+  array->periodY = periodY;
+  array->phaseX = -1;
+  array->phaseY = -1;
+  if (arrays.size() == 1) {
+    const float maxValue = static_cast<float>(image->GetMaxValueExact());
+    errorScale = maxValue * maxValue;
+  }
+  const TBitmap3& last = *array->levels.back();
+  std::printf("SearchArray[%u] Pyramid built with %i levels, minSize: %ix%i\n",
+              static_cast<unsigned>(arrays.size() - 1), static_cast<int>(array->levels.size()), last.width,
+              last.height);
+  return true;
+}
+
+void TSearchArrayList::setReferencePhase(int32_t index, int32_t x, int32_t y) {
+  if (index < 0 || static_cast<size_t>(index) >= arrays.size()) return;
+  const SearchArray& chosen = *arrays[index];
+  if (chosen.phaseX >= 0) return;
+  const int32_t c = MirrorBits(chosen.variant);
+  const int32_t w = chosen.levels.empty() ? 0 : chosen.levels[0]->width;
+  const int32_t h = chosen.levels.empty() ? 0 : chosen.levels[0]->height;
+  const int32_t group = chosen.seedGroup;
+  for (auto& a : arrays) {
+    if (a->seedGroup != group || a->phaseX >= 0) continue;
+    const int32_t f = c ^ MirrorBits(a->variant);
+    a->phaseY = (f & 1) ? h - y : y;
+    a->phaseX = (f & 2) ? w - x : x;
+  }
+}
+
+namespace {
+
+// Sets up the scan of pyramid level j of one variant against target level j.
+void SetupLevel(TScanLevel& level, const SearchArray& array, const TBitmap3& targetLevel, const TPatchTarget& target,
+                int32_t j, const float phase[2], const float period[2], TSsdU8Fn ssd) {
+  level.seed = array.levels[j];
+  level.mask = array.maskLevels.empty() ? nullptr : array.maskLevels[j];
+  level.maskFull = array.maskFull;
+  level.target = &targetLevel;
+  level.cell = ShiftRect({target.patchLeft, target.patchTop, target.patchRight, target.patchBottom}, j);
+  level.allRectCount = 0;
+  level.rectCount = 0;
+  const size_t count = std::min<size_t>(target.matchRects.size(), kMaxMatchRects);
+  for (size_t i = 0; i < count; ++i) {
+    const TRect r = ShiftRect(target.matchRects[i], j);
+    level.allRects[level.allRectCount++] = r;
+    if (!r.IsEmpty()) level.rects[level.rectCount++] = r;
+  }
+  const float scale = static_cast<float>(1 << j);
+  level.phaseX = phase[0] / scale;
+  level.phaseY = phase[1] / scale;
+  level.periodX = period[0] / scale;
+  level.periodY = period[1] / scale;
+  level.ssd = ssd;
+}
+
+// Coarsest level at which the cell and at least one match rectangle keep an area; -1 if none.
+int32_t StartLevel(const TPatchTarget& target, int32_t levelCount) {
+  const TRect cell{target.patchLeft, target.patchTop, target.patchRight, target.patchBottom};
+  for (int32_t j = levelCount - 1; j >= 0; --j) {
+    if (ShiftRect(cell, j).IsEmpty()) continue;
+    for (const TRect& r : target.matchRects)
+      if (!ShiftRect(r, j).IsEmpty()) return j;
+  }
+  return -1;
+}
+
+// Expected phase of the cell along one axis: the reference phase moved on by the cell's offset
+// from the first cell, within one period; period 0 when there is none.
+void ExpectedPhase(int32_t reference, int32_t offset, float period, float* phase, float* periodOut) {
+  *phase = 0.0f;
+  *periodOut = 0.0f;
+  if (reference < 0 || !(std::fabs(period) > kFloatEpsilon)) return;
+  float r = std::fmod(static_cast<float>(offset), period);
+  if (r < 0.0f) r += period;
+  *phase = static_cast<float>(reference) + r;
+  *periodOut = period;
+}
+
+}  // namespace
+
+void TSearchArrayList::searchVariants(const TPatchTarget& target, int32_t offsetX, int32_t offsetY,
+                                      std::vector<TMatchCandidate>& candidates) {
+  candidates.clear();
+  if (arrays.empty() || !scratch_ || !target.image || !target.image->HasPixels() || target.matchRects.empty())
+    return;
+  Scratch& s = *scratch_;
+  const size_t k = std::max<size_t>(10 / arrays.size(), 2);
+
+  // Target pyramid, as deep as the deepest variant needs.
+  size_t wanted = 0;
+  for (const auto& a : arrays) wanted = std::max(wanted, a->levels.size());
+  const TBitmap3* targetLevels[kMaxPyramidLevels] = {target.image.get()};
+  int32_t targetLevelCount = 1;
+  try {
+    s.current.reserve(k + 1);
+    s.next.reserve(k + 1);
+    candidates.reserve(k * arrays.size());
+    const TSampleType type = target.image->GetSampleType();
+    for (int32_t j = 1; j < static_cast<int32_t>(std::min<size_t>(wanted, kMaxPyramidLevels)); ++j) {
+      const TBitmap3& prev = *targetLevels[j - 1];
+      if (prev.width < kMinPyramidSize || prev.height < kMinPyramidSize) break;
+      if (s.targetLevels.size() < static_cast<size_t>(j)) s.targetLevels.emplace_back();
+      std::unique_ptr<TBitmap3>& level = s.targetLevels[j - 1];
+      if (!level || level->GetSampleType() != type) level = NewBitmap3(type);
+      if (!level || !level->CreateReuse(prev.width / 2, prev.height / 2, target.image->GetMaxValueExact()) ||
+          !ReduceLevel(*level, prev, j))
+        return;
+      targetLevels[targetLevelCount++] = level.get();
+    }
+  } catch (const std::bad_alloc&) {
+    return;
+  }
+
+  const TSsdU8Fn ssd = SelectSsdU8(useSimd);
+  const float factor = 1.0f / (errorScale * static_cast<float>(target.pixelCount));
+  TScanLevel level;
+  for (size_t i = 0; i < arrays.size(); ++i) {
+    const SearchArray& array = *arrays[i];
+    const int32_t levelCount = std::min<int32_t>(targetLevelCount, static_cast<int32_t>(array.levels.size()));
+    const int32_t start = StartLevel(target, levelCount);
+    if (start < 0) continue;
+    float phase[2], period[2];
+    ExpectedPhase(array.phaseX, offsetX, array.periodX, &phase[0], &period[0]);
+    ExpectedPhase(array.phaseX >= 0 ? array.phaseY : -1, offsetY, array.periodY, &phase[1], &period[1]);
+
+    // Exhaustive scan at the coarsest level that yields any window.
+    std::vector<TMatchCandidate>& current = s.current;
+    current.clear();
+    int32_t j = start;
+    for (; j >= 0; --j) {
+      SetupLevel(level, array, *targetLevels[j], target, j, phase, period, ssd);
+      ScanWindows(level, 0, level.MaxX(), 0, level.MaxY(), k, current);
+      if (!current.empty()) break;
+    }
+    if (current.empty()) continue;
+
+    // Refinement, one level finer at a time: for each survivor in order, the best of the 3 x 3
+    // positions around its doubled position (a scan of them keeps exactly one window); new
+    // positions join in error order and the first k go on.
+    while (j > 0 && !current.empty()) {
+      --j;
+      SetupLevel(level, array, *targetLevels[j], target, j, phase, period, ssd);
+      const int32_t maxX = level.MaxX(), maxY = level.MaxY();
+      std::vector<TMatchCandidate>& next = s.next;
+      next.clear();
+      for (const TMatchCandidate& c : current) {
+        TMatchCandidate r;
+        if (!RefineWindow(level, std::max(2 * c.x - 1, 0), std::min(2 * c.x + 1, maxX), std::max(2 * c.y - 1, 0),
+                          std::min(2 * c.y + 1, maxY), 2 * c.x, 2 * c.y, &r))
+          continue;
+        const bool known = std::any_of(next.begin(), next.end(),
+                                       [&](const TMatchCandidate& n) { return n.x == r.x && n.y == r.y; });
+        if (!known) InsertCandidate(next, r);
+      }
+      if (next.size() > k) next.resize(k);
+      current.swap(next);
+    }
+
+    for (size_t n = 0; n < current.size() && n < k; ++n) {
+      TMatchCandidate c = current[n];
+      c.error *= factor;
+      c.entry = static_cast<int32_t>(i);
+      InsertCandidate(candidates, c);
+    }
+  }
+}

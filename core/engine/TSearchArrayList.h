@@ -1,0 +1,48 @@
+#pragma once
+// The search arrays of all seed variants of one generation, and the coarse-to-fine candidate
+// search over them.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/engine/SearchArray.h"
+#include "core/engine/TMatchCandidate.h"
+#include "core/engine/TPatchTarget.h"
+
+class TSearchArrayList {
+public:
+  TSearchArrayList();
+  ~TSearchArrayList();
+  TSearchArrayList(const TSearchArrayList&) = delete;
+  TSearchArrayList& operator=(const TSearchArrayList&) = delete;
+
+  // Frees every array (level 0 of either pyramid belongs to the seed entry); keeps capacity.
+  void clear();
+  // Appends a new array for one variant and builds its pyramids. False when memory runs out
+  // (the array stays in the list as far as it was built).
+  bool buildSearchArray(const TBitmap3* image, const TBitmap1U8* mask, int32_t seedGroup, int32_t variant,
+                        float periodX, float periodY);
+  // Fixes the pattern phase of the seed group of array index from a patch taken at (x, y).
+  void setReferencePhase(int32_t index, int32_t x, int32_t y);
+  // Empties candidates and fills them, sorted by ascending error, with up to k results per
+  // array; (offsetX, offsetY) is the cell's offset from the generation's first cell.
+  void searchVariants(const TPatchTarget& target, int32_t offsetX, int32_t offsetY,
+                      std::vector<TMatchCandidate>& candidates);
+
+  size_t size() const { return arrays.size(); }
+  SearchArray& operator[](size_t i) { return *arrays[i]; }
+  const SearchArray& operator[](size_t i) const { return *arrays[i]; }
+
+  std::vector<std::unique_ptr<SearchArray>> arrays;
+  // Square of the first variant's maximum sample value (65025 for 8-bit images).
+  float errorScale = 0;
+  // Use the vectorised rectangle distance (the processor offers SSE2).
+  bool useSimd = true;
+
+private:
+  struct Scratch;
+  std::unique_ptr<Scratch> scratch_;  // target pyramid and candidate work lists, reused
+};
+
+// Greedy best fully enabled (255) rectangle of a mask. False when memory runs out.
+bool largestEnabledRect(const TBitmap1U8& mask, int32_t* width, int32_t* height);

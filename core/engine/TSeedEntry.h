@@ -1,0 +1,21 @@
+#pragma once
+// One seed variant as the synthesis uses it.
+#include <memory>
+
+#include "core/image/TBitmap1Core.h"
+#include "core/image/TBitmap3.h"
+
+// Seed variants.
+constexpr int32_t kVariantBase = 0;
+constexpr int32_t kVariantFlipped = 1;   // top to bottom
+constexpr int32_t kVariantMirrored = 2;  // left to right
+constexpr int32_t kVariantRotated = 4;   // 180 degrees
+
+struct TSeedEntry {
+  const TBitmap3* image = nullptr;
+  const TBitmap1U8* mask = nullptr;  // 255 = enabled; none when the seed has no mask
+  bool external = false;             // base variant: image and mask belong to the seed record
+  // Copies made for the flipped, mirrored and rotated variants, owned here.
+  std::unique_ptr<TBitmap3> ownedImage;
+  std::unique_ptr<TBitmap1U8> ownedMask;
+};

@@ -1,0 +1,285 @@
+#include "core/engine/TSynthesizer.h"
+
+#include <algorithm>
+#include <new>
+
+#include "core/engine/TCandidateChoice.h"
+#include "core/engine/TEngineContext.h"
+#include "core/engine/TGenericObserver.h"
+#include "core/engine/TPatchLayout.h"
+#include "core/engine/TStartSide.h"
+
+namespace {
+
+constexpr int32_t kEmptyBandTop = 2147483647;
+constexpr int32_t kEmptyBandBottom = -2147483647 - 1;
+
+// fillArea failures.
+constexpr double kFillFailed = -1;
+constexpr double kFillAborted = -2;
+constexpr double kFillNoCandidate = -3;
+
+TRect Intersect(const TRect& a, const TRect& b) {
+  return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+}
+
+}  // namespace
+
+TSynthesizer::TSynthesizer(TEngineContext* ctx, TGenericObserver* obs)
+    : context(ctx), observer(obs), paster(ctx) {
+  // The per-depth lists never grow past a few elements; reserving keeps references stable.
+  seeds.reserve(kGrowthStep);
+  candidates.reserve(kGrowthStep);
+  backups.reserve(kGrowthStep);
+  targets.reserve(kGrowthStep);
+  grids.reserve(kGrowthStep);
+}
+
+TSynthesizer::~TSynthesizer() = default;
+
+bool TSynthesizer::bindCanvas(TBitmap3* image, const TBitmap1U8* mask) {
+  canvasImage = nullptr;
+  canvasWidth = canvasHeight = 0;
+  paster.setCanvas(nullptr, nullptr);
+  if (!image || !image->HasPixels()) return false;
+  const int32_t w = image->GetWidth();
+  const int32_t h = image->GetHeight();
+  if (!knownMask.CreateReuse(w, h, 255)) return false;
+  if (mask && mask->HasPixels() && mask->width == w && mask->height == h)
+    knownMask.CopyFrom(*mask);
+  else
+    knownMask.Fill(0);
+  // Work images follow the canvas's sample kind.
+  if (!targets.empty() && targets[0].image && targets[0].image->GetSampleType() != image->GetSampleType()) {
+    targets.clear();
+    backups.clear();
+  }
+  canvasImage = image;
+  canvasWidth = w;
+  canvasHeight = h;
+  paster.setCanvas(image, &knownMask);
+  return true;
+}
+
+uint32_t TSynthesizer::nextRandom() { return context->nextRandom(randomStream); }
+
+int32_t TSynthesizer::generate(const TGenerationRequest& request, bool keepAbortRequest) {
+  if (seeds.empty() || !canvasImage || !context) return kGenerateNoSeed;
+  for (const TSeedEntry& entry : seeds)
+    if (entry.image->GetSampleType() != canvasImage->GetSampleType()) return kGenerateNoSeed;
+  const TRect& asked = request.rect;
+  if ((asked.left == -1 && asked.right == -1) || asked.left >= asked.right || asked.top >= asked.bottom)
+    return kGenerateEmptyRect;
+  const TRect area = Intersect(asked, {0, 0, canvasWidth, canvasHeight});
+  if (area.IsEmpty()) return kGenerateEmptyRect;
+
+  firstPatchX = firstPatchY = -1;
+  if (!keepAbortRequest) abortRequested = false;
+  progress = 0;
+  refreshTop = kEmptyBandTop;
+  refreshBottom = kEmptyBandBottom;
+  rect = area;
+  splitThreshold = request.splitThreshold;
+  tiling = request.tiling;
+  paster.blendLevelLimit = request.blendLevelLimit;
+  paster.tiling = request.tiling;
+
+  if (randomStream == -1) {
+    randomStream = context->addStream(request.randomSeed);
+    if (randomStream == -1) return kGenerateFailed;
+  } else if (request.randomSeed != 0) {
+    context->reseed(randomStream, request.randomSeed);
+  }
+
+  TPatchLayout layout;
+  const int32_t sized = layout.compute(canvasWidth, canvasHeight, minSeedWidth, minSeedHeight, rect.Width(),
+                                       rect.Height(), request.blendLevelLimit);
+  if (sized != 0) return sized;
+  splitLimitX = splitLimitY = static_cast<uint32_t>(layout.splitLimit);
+  borderX = borderY = static_cast<uint32_t>(layout.border);
+  blendMargin = layout.blendMargin;
+
+  knownMask.FillRect(rect, 0);
+  targetCanvas_.image = canvasImage;
+  targetCanvas_.knownMask = &knownMask;
+  targetCanvas_.rect = rect;
+  targetCanvas_.tiling = tiling;
+  targetCanvas_.width = canvasWidth;
+  targetCanvas_.height = canvasHeight;
+
+  const double e = fillArea(rect, layout.patchSize, layout.patchSize, layout.border, layout.border, 0);
+  if (e >= -0.5) return kGenerateOk;
+  if (e == kFillAborted) return kGenerateAborted;
+  if (e == kFillNoCandidate) return kGenerateSeedTooSmall;
+  return kGenerateFailed;
+}
+
+bool TSynthesizer::prepareGrid(const TRect& area, int32_t cellWidth, int32_t cellHeight, size_t depth) {
+  if (depth == 0) grids.clear();
+  while (grids.size() <= depth) {
+    if (grids.size() == grids.capacity()) return false;  // depths stay far below the reserved count
+    grids.emplace_back();
+  }
+  TPatchGrid& grid = grids[depth];
+  grid.init(area, cellWidth, cellHeight);
+  if (depth >= 1) {
+    const bool wrapX = (tiling & kTilingHorizontal) != 0 && rect.Width() == canvasWidth;
+    const bool wrapY = (tiling & kTilingVertical) != 0 && rect.Height() == canvasHeight;
+    grid.followParent(grids[depth - 1], wrapX, wrapY);
+    return true;
+  }
+
+  const bool wholeCanvas = rect == TRect{0, 0, canvasWidth, canvasHeight};
+  TStartSide start;
+  if (!wholeCanvas) start.choose(knownMask, rect, grid, static_cast<int32_t>(borderX), static_cast<int32_t>(borderY),
+                                 tiling);
+  if (wholeCanvas || start.side == TStartSide::kNone) {
+    // No known side: start at a random cell off the area's border.
+    const uint32_t r1 = nextRandom();
+    const uint32_t r2 = nextRandom();
+    const int32_t a = grid.columns >= 5 ? grid.columns - 2 : 3;
+    const int32_t b = grid.rows >= 5 ? grid.rows - 2 : 3;
+    grid.startRow = static_cast<int32_t>(r1 % static_cast<uint32_t>(b - 2)) + 1;
+    grid.startColumn = static_cast<int32_t>(r2 % static_cast<uint32_t>(a - 2)) + 1;
+    grid.directionX = grid.directionY = 1;
+  } else {
+    grid.startColumn = start.startColumn;
+    grid.startRow = start.startRow;
+    grid.directionX = start.directionX;
+    grid.directionY = start.directionY;
+  }
+  totalPatches = static_cast<uint32_t>(grid.remaining);
+  progress = 0;
+  refreshTop = kEmptyBandTop;
+  refreshBottom = kEmptyBandBottom;
+  return true;
+}
+
+bool TSynthesizer::nextCell(size_t depth, TRect* cell) {
+  TPatchGrid& grid = grids[depth];
+  if (grid.remaining <= 0) return false;
+  if (depth == 0) {
+    const float share = totalPatches > 0 ? 100.0f * static_cast<float>(totalPatches - grid.remaining) /
+                                               static_cast<float>(totalPatches)
+                                         : 100.0f;
+    progress = std::min(std::max(share, 0.0f), 100.0f);
+    if (grid.column + 1 >= grid.columns) {  // the previous row is complete
+      int32_t y, h;
+      grid.scheduledRow(grid.row, &y, &h);
+      const int32_t g = static_cast<int32_t>(4 * borderY / 5);
+      refreshTop = std::min(refreshTop.load(), y + g);
+      refreshBottom = std::max(refreshBottom.load(), y + h - g);
+    }
+  }
+  grid.next(depth == 0, cell);
+  if (firstPatchX == -1 && firstPatchY == -1) {
+    firstPatchX = cell->left;
+    firstPatchY = cell->top;
+  }
+  return true;
+}
+
+double TSynthesizer::fillArea(const TRect& area, int32_t cellWidth, int32_t cellHeight, int32_t bx, int32_t by,
+                              size_t depth) {
+  if (targets.size() <= depth) {
+    if (targets.size() == targets.capacity()) return kFillFailed;
+    TPatchTarget target;
+    target.image = NewBitmap3(canvasImage->GetSampleType());
+    if (!target.image) return kFillFailed;
+    targets.push_back(std::move(target));
+  }
+  if (!prepareGrid(area, cellWidth, cellHeight, depth)) return kFillFailed;
+
+  double sum = 0;
+  uint32_t count = 0;
+  for (;;) {
+    TRect cell;
+    if (!nextCell(depth, &cell)) {
+      if (depth == 0) {
+        progress = 100;
+        refreshTop = rect.top;
+        refreshBottom = rect.bottom;
+      }
+      return count > 0 ? sum / count : 0;
+    }
+    if (observer) observer->Notify(0, 0, 0);
+    if (abortRequested) return kFillAborted;
+
+    const int32_t w = cell.Width();
+    const int32_t h = cell.Height();
+    TPatchTarget& target = targets[depth];
+    if (!BuildPatchTarget(target, targetCanvas_, cell.left, cell.top, w, h, bx, by)) return kFillFailed;
+
+    TSourcePick pick;
+    if (target.HasSegments()) {
+      searchArrays.searchVariants(target, cell.left - firstPatchX, cell.top - firstPatchY, candidates);
+      if (candidates.empty()) return kFillNoCandidate;
+      const size_t n = CandidateChoiceCount(candidates, blendThreshold, splitThreshold);
+      const TMatchCandidate& chosen = candidates[nextRandom() % n];
+      pick.entry = chosen.entry;
+      pick.x = chosen.x - target.minOffsetX;
+      pick.y = chosen.y - target.minOffsetY;
+      pick.error = chosen.error;
+    } else if (!randomStart(&pick)) {
+      return kFillFailed;
+    }
+    searchArrays.setReferencePhase(pick.entry, pick.x, pick.y);
+    const float e = pick.error;
+
+    if (e > splitThreshold && bx >= 2 * static_cast<int32_t>(splitLimitX) &&
+        by >= 2 * static_cast<int32_t>(splitLimitY) && w >= 4 && h >= 4) {
+      int32_t subWidth = (w + 1) / 2, subHeight = (h + 1) / 2;
+      if (subWidth < 16 || subHeight < 16) {
+        subWidth = w;
+        subHeight = h;
+      }
+      if (!saveBackup(cell, depth)) return kFillFailed;
+      if (splitListener) splitListener->splitStarted(cell, e);
+      const double e2 = fillArea(cell, subWidth, subHeight, bx / 2, by / 2, depth + 1);
+      if (e2 == kFillAborted) return kFillAborted;
+      if (e2 < -0.5) return kFillFailed;
+      const bool kept = e2 <= e;
+      if (!kept) restoreBackup(depth);
+      if (splitListener) splitListener->splitFinished(cell, e, static_cast<float>(e2), kept);
+      if (kept) {
+        sum += e2;
+        ++count;
+        continue;
+      }
+    }
+
+    const TBitmap3& source = *seeds[pick.entry].image;
+    const TRect sourceRect = MakeRect(pick.x, pick.y, w, h);
+    if (e >= blendThreshold)
+      paster.paste(cell.TopLeft(), source, sourceRect, targets[depth]);  // a failed paste leaves the cell as it was
+    else
+      canvasImage->CopyRect(cell.TopLeft(), source, sourceRect);
+    knownMask.FillRect(cell, 255);
+    sum += e;
+    ++count;
+  }
+}
+
+bool TSynthesizer::saveBackup(const TRect& cell, size_t depth) {
+  while (backups.size() <= depth) {
+    if (backups.size() == backups.capacity()) return false;
+    TBackup backup;
+    backup.image = NewBitmap3(canvasImage->GetSampleType());
+    if (!backup.image) return false;
+    backups.push_back(std::move(backup));
+  }
+  TBackup& backup = backups[depth];
+  const int32_t reachX = static_cast<int32_t>(borderX) + blendMargin;
+  const int32_t reachY = static_cast<int32_t>(borderY) + blendMargin;
+  const int32_t w = std::min(canvasWidth, cell.Width() + 2 * reachX);
+  const int32_t h = std::min(canvasHeight, cell.Height() + 2 * reachY);
+  if (!backup.image->CreateReuse(w, h, canvasImage->GetMaxValueExact())) return false;
+  backup.position = {cell.left - reachX, cell.top - reachY};
+  backup.image->CopyWrapped(*canvasImage, backup.position);
+  return true;
+}
+
+void TSynthesizer::restoreBackup(size_t depth) {
+  const TBackup& backup = backups[depth];
+  canvasImage->PasteWrapped(backup.position, *backup.image);
+}

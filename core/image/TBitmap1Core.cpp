@@ -1,0 +1,347 @@
+#include "core/image/TBitmap1Core.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "core/image/ImageLayout.h"
+#include "core/image/MirroredRotation.h"
+#include "core/image/TBitmap3U8.h"
+#include "core/image/WrappedRect.h"
+
+template <typename T>
+TBitmap1Core<T>::~TBitmap1Core() {
+  Release();
+}
+
+template <typename T>
+bool TBitmap1Core<T>::Allocate(int32_t w, int32_t h, int32_t s, bool reuse) {
+  width = w;
+  height = h;
+  stride = s;
+  size_t bytes = 0;
+  if (w < 0 || h < 0 || !BufferBytes(h, s, &bytes)) {
+    Release();
+    width = height = stride = 0;
+    return false;
+  }
+  if (reuse && ownsData && data && capacity >= bytes) return true;
+  if (ownsData) std::free(data);
+  data = nullptr;
+  ownsData = false;
+  capacity = 0;
+  if (bytes == 0) return true;
+  data = static_cast<T*>(std::malloc(bytes));
+  if (!data) return false;
+  ownsData = true;
+  capacity = bytes;
+  return true;
+}
+
+template <typename T>
+bool TBitmap1Core<T>::Create(int32_t w, int32_t h, T maxVal, int32_t s) {
+  maxValue = maxVal;
+  int32_t tight = 0;
+  if (!TightStride(w, sizeof(T), &tight)) return false;
+  if (s == 0) s = tight;
+  if (s < tight) return false;
+  return Allocate(w, h, s, false);
+}
+
+template <typename T>
+bool TBitmap1Core<T>::CreateReuse(int32_t w, int32_t h, T maxVal, int32_t s) {
+  maxValue = maxVal;
+  int32_t tight = 0;
+  if (!TightStride(w, sizeof(T), &tight)) return false;
+  if (s == 0) s = tight;
+  if (s < tight) return false;
+  return Allocate(w, h, s, true);
+}
+
+template <typename T>
+void TBitmap1Core<T>::Attach(T* buffer, int32_t w, int32_t h, int32_t s) {
+  if (ownsData) std::free(data);
+  data = buffer;
+  ownsData = false;
+  capacity = 0;
+  width = w;
+  height = h;
+  int32_t tight = 0;
+  stride = (s == 0 && TightStride(w, sizeof(T), &tight)) ? tight : s;
+}
+
+template <typename T>
+void TBitmap1Core<T>::Release() {
+  std::free(scratch);
+  scratch = nullptr;
+  scratchCapacity = 0;
+  if (ownsData) std::free(data);
+  data = nullptr;
+  ownsData = false;
+  capacity = 0;
+}
+
+template <typename T>
+bool TBitmap1Core<T>::EnsureScratch(size_t bytes) {
+  if (scratch && scratchCapacity >= bytes) return true;
+  void* grown = std::realloc(scratch, bytes ? bytes : 1);
+  if (!grown) return false;
+  scratch = grown;
+  scratchCapacity = bytes;
+  return true;
+}
+
+template <typename T>
+std::unique_ptr<TBitmap1Core<T>> TBitmap1Core<T>::Clone(bool copyPixels) const {
+  std::unique_ptr<TBitmap1Core> copy(new (std::nothrow) TBitmap1Core);
+  if (!copy || !copy->Create(width, height, maxValue, 0)) return nullptr;
+  if (copyPixels) copy->CopyFrom(*this);
+  return copy;
+}
+
+template <typename T>
+bool TBitmap1Core<T>::RectInside(const TRect& rect) const {
+  return !rect.IsEmpty() && rect.Width() <= width && rect.Height() <= height;
+}
+
+template <typename T>
+void TBitmap1Core<T>::Fill(T value) {
+  for (int32_t y = 0; y < height; ++y) std::fill_n(Row(y), width, value);
+}
+
+template <typename T>
+void TBitmap1Core<T>::FillRect(const TRect& rect, T value) {
+  if (!RectInside(rect)) return;
+  for (int32_t y = rect.top; y < rect.bottom; ++y) std::fill_n(Row(y) + rect.left, rect.Width(), value);
+}
+
+template <typename T>
+void TBitmap1Core<T>::CopyRect(TPoint destOrigin, const TBitmap1Core& src, const TRect& srcRect) {
+  const int32_t w = srcRect.Width();
+  if (w <= 0) return;
+  for (int32_t y = srcRect.top; y < srcRect.bottom; ++y)
+    std::memmove(Row(destOrigin.y + y - srcRect.top) + destOrigin.x, src.Row(y) + srcRect.left, w * sizeof(T));
+}
+
+template <typename T>
+void TBitmap1Core<T>::CopyFrom(const TBitmap1Core& src) {
+  CopyRect({0, 0}, src, src.Bounds());
+}
+
+template <typename T>
+void TBitmap1Core<T>::PasteAt(TPoint destOrigin, const TBitmap1Core& src) {
+  CopyRect(destOrigin, src, src.Bounds());
+}
+
+template <typename T>
+bool TBitmap1Core<T>::IsUniform(const TRect& rect, T value) const {
+  if (!RectInside(rect)) return false;
+  for (int32_t y = rect.top; y < rect.bottom; ++y) {
+    const T* row = Row(y);
+    for (int32_t x = rect.left; x < rect.right; ++x)
+      if (row[x] != value) return false;
+  }
+  return true;
+}
+
+template <typename T>
+bool TBitmap1Core<T>::IsUniformWrapped(const TRect& rect, T value) const {
+  const TWrappedSplit split = SplitWrappedRect(rect, width, height);
+  for (int i = 0; i < split.count; ++i)
+    if (!IsUniform(split.pieces[i].rect, value)) return false;
+  return true;
+}
+
+template <typename T>
+bool TBitmap1Core<T>::Flip(bool vertical, const TBitmap1Core& src) {
+  if (&src == this) {
+    std::unique_ptr<TBitmap1Core> copy = src.Clone(true);
+    return copy && Flip(vertical, *copy);
+  }
+  if (!CreateReuse(src.width, src.height, src.maxValue, 0)) return false;
+  for (int32_t y = 0; y < height; ++y) {
+    const T* in = src.Row(vertical ? height - 1 - y : y);
+    T* out = Row(y);
+    if (vertical)
+      std::memcpy(out, in, width * sizeof(T));
+    else
+      std::reverse_copy(in, in + width, out);
+  }
+  return true;
+}
+
+template <typename T>
+bool TBitmap1Core<T>::Rotate90(int32_t angle, const TBitmap1Core& src) {
+  if (angle != 0 && angle != 90 && angle != 180 && angle != 270) return false;
+  if (&src == this) {
+    std::unique_ptr<TBitmap1Core> copy = src.Clone(true);
+    return copy && Rotate90(angle, *copy);
+  }
+  const int32_t sw = src.width, sh = src.height;
+  const bool swap = angle == 90 || angle == 270;
+  if (!CreateReuse(swap ? sh : sw, swap ? sw : sh, src.maxValue, 0)) return false;
+  if (angle == 0) {
+    CopyFrom(src);
+    return true;
+  }
+  if (angle == 180) {
+    for (int32_t y = 0; y < sh; ++y) std::reverse_copy(src.Row(y), src.Row(y) + sw, Row(sh - 1 - y));
+    return true;
+  }
+  constexpr int32_t kTile = 128;
+  for (int32_t ty = 0; ty < sh; ty += kTile) {
+    const int32_t yEnd = std::min(sh, ty + kTile);
+    for (int32_t tx = 0; tx < sw; tx += kTile) {
+      const int32_t xEnd = std::min(sw, tx + kTile);
+      for (int32_t y = ty; y < yEnd; ++y) {
+        const T* in = src.Row(y);
+        for (int32_t x = tx; x < xEnd; ++x) {
+          if (angle == 90)
+            At(y, sw - 1 - x) = in[x];
+          else
+            At(sh - 1 - y, x) = in[x];
+        }
+      }
+    }
+  }
+  return true;
+}
+
+template <typename T>
+bool TBitmap1Core<T>::Rotate(float angle, const TBitmap1Core& src) {
+  if (&src == this) {
+    std::unique_ptr<TBitmap1Core> copy = src.Clone(true);
+    return copy && Rotate(angle, *copy);
+  }
+  if (!CreateReuse(src.width, src.height, src.maxValue, 0)) return false;
+  if (!mirrored_rotation::Rotate<T, 1, false>(reinterpret_cast<const uint8_t*>(src.data), src.stride, src.width,
+                                              src.height, reinterpret_cast<uint8_t*>(data), stride, angle))
+    CopyFrom(src);
+  return true;
+}
+
+namespace {
+inline int32_t FloorHalf(int32_t v) { return v >= 0 ? v / 2 : -((1 - v) / 2); }
+}  // namespace
+
+template <typename T>
+void TBitmap1Core<T>::Upsample2xNearest(const TRect& destRect, const TBitmap1Core& src, TPoint srcOrigin) {
+  const int32_t baseX = srcOrigin.x - FloorHalf(destRect.left);
+  const int32_t baseY = srcOrigin.y - FloorHalf(destRect.top);
+  for (int32_t y = destRect.top; y < destRect.bottom; ++y) {
+    const T* in = src.Row(baseY + FloorHalf(y));
+    T* out = Row(y);
+    for (int32_t x = destRect.left; x < destRect.right; ++x) out[x] = in[baseX + FloorHalf(x)];
+  }
+}
+
+template <typename T>
+bool TBitmap1Core<T>::ResizeNearest(int32_t newWidth, int32_t newHeight, const TBitmap1Core& src) {
+  if (&src == this) {
+    std::unique_ptr<TBitmap1Core> copy = src.Clone(true);
+    return copy && ResizeNearest(newWidth, newHeight, *copy);
+  }
+  if (!CreateReuse(newWidth, newHeight, src.maxValue, 0)) return false;
+  if (newWidth == src.width && newHeight == src.height) {
+    CopyFrom(src);
+    return true;
+  }
+  if (src.width < 2 || src.height < 2) {
+    if (src.width > 0 && src.height > 0) Fill(src.data[0]);
+    return true;
+  }
+  if (newWidth <= 0 || newHeight <= 0) return true;
+  const int64_t stepX = (static_cast<int64_t>(src.width - 1) << 16) / newWidth;
+  const int64_t stepY = (static_cast<int64_t>(src.height - 1) << 16) / newHeight;
+  int64_t Y = 0;
+  for (int32_t j = 0; j < newHeight; ++j, Y += stepY) {
+    const T* in = src.Row(static_cast<int32_t>(Y >> 16));
+    T* out = Row(j);
+    int64_t X = 0;
+    for (int32_t i = 0; i < newWidth; ++i, X += stepX) out[i] = in[X >> 16];
+  }
+  return true;
+}
+
+template <typename T>
+void TBitmap1Core<T>::Downsample2x2Average(const TBitmap1Core& src) {
+  for (int32_t y = 0; y < height; ++y) {
+    const T* a = src.Row(2 * y);
+    const T* b = src.Row(2 * y + 1);
+    T* out = Row(y);
+    for (int32_t x = 0; x < width; ++x)
+      out[x] = static_cast<T>((static_cast<int64_t>(a[2 * x]) + static_cast<int64_t>(a[2 * x + 1]) +
+                               static_cast<int64_t>(b[2 * x]) + static_cast<int64_t>(b[2 * x + 1])) >> 2);
+  }
+}
+
+template <typename T>
+void TBitmap1Core<T>::InvertRect(const TRect& rect) {
+  for (int32_t y = rect.top; y < rect.bottom; ++y) {
+    T* row = Row(y);
+    for (int32_t x = rect.left; x < rect.right; ++x) row[x] = static_cast<T>(maxValue - row[x]);
+  }
+}
+
+template <typename T>
+void TBitmap1Core<T>::ThresholdRect(const TRect& rect, T threshold) {
+  for (int32_t y = rect.top; y < rect.bottom; ++y) {
+    T* row = Row(y);
+    for (int32_t x = rect.left; x < rect.right; ++x) row[x] = row[x] < threshold ? T(0) : maxValue;
+  }
+}
+
+template <typename T>
+void TBitmap1Core<T>::MixRect(int32_t percent, const TRect& rect, const TBitmap1Core& src, TPoint srcOrigin) {
+  const int64_t maxV = static_cast<int64_t>(maxValue);
+  if (maxV <= 0) return;
+  const int64_t w1 = (100 - percent) * maxV / 100;
+  const int64_t w2 = percent * maxV / 100;
+  for (int32_t y = rect.top; y < rect.bottom; ++y) {
+    T* row = Row(y);
+    const T* in = src.Row(srcOrigin.y + y - rect.top) + srcOrigin.x - rect.left;
+    for (int32_t x = rect.left; x < rect.right; ++x) {
+      const int64_t v = (static_cast<int64_t>(in[x]) * w1 + static_cast<int64_t>(row[x]) * w2) / maxV;
+      row[x] = static_cast<T>(std::min(maxV, v));
+    }
+  }
+}
+
+template <typename T>
+void TBitmap1Core<T>::RemapRangeRect(const TRect& rect, int32_t outLow, int32_t outHigh, int32_t inLow,
+                                     int32_t inHigh) {
+  if (inLow == inHigh) return;
+  const float outSpan = static_cast<float>(outHigh - outLow);
+  const float inSpan = static_cast<float>(inHigh - inLow);
+  const float maxV = static_cast<float>(maxValue);
+  for (int32_t y = rect.top; y < rect.bottom; ++y) {
+    T* row = Row(y);
+    for (int32_t x = rect.left; x < rect.right; ++x) {
+      const float v = std::trunc((static_cast<float>(row[x]) - static_cast<float>(inLow)) * outSpan / inSpan +
+                                 static_cast<float>(outLow));
+      row[x] = static_cast<T>(std::clamp(v, 0.0f, maxV));
+    }
+  }
+}
+
+template class TBitmap1Core<uint8_t>;
+template class TBitmap1Core<int16_t>;
+template class TBitmap1Core<int32_t>;
+template class TBitmap1Core<float>;
+
+void GreyToRgb(TBitmap3U8& dest3, const TBitmap1U8& src1) {
+  for (int32_t y = 0; y < src1.height; ++y) {
+    const uint8_t* in = src1.Row(y);
+    uint8_t* out = dest3.Row(y);
+    for (int32_t x = 0; x < src1.width; ++x, out += 3) out[0] = out[1] = out[2] = in[x];
+  }
+}
+
+void RgbToGrey(TBitmap1U8& dest1, const TBitmap3U8& src3) {
+  for (int32_t y = 0; y < dest1.height; ++y) {
+    const uint8_t* in = src3.Row(y);
+    uint8_t* out = dest1.Row(y);
+    for (int32_t x = 0; x < dest1.width; ++x, in += 3) out[x] = static_cast<uint8_t>((in[0] + in[1] + in[2]) / 3);
+  }
+}

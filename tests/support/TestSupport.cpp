@@ -1,0 +1,36 @@
+#include "support/TestSupport.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace testsupport {
+
+std::string TexturePath(const std::string& name) {
+  const char* env = std::getenv("TESSARAN_TEXTURES");
+  std::string dir = env && *env ? env : TESSARAN_TEXTURES;
+  if (dir.empty()) return {};
+  std::string path = dir + "/" + name;
+  return std::filesystem::exists(path) ? path : std::string();
+}
+
+TempDir::TempDir() {
+  std::string tmpl = (std::filesystem::temp_directory_path() / "tessaran-test-XXXXXX").string();
+  char* made = mkdtemp(tmpl.data());
+  path_ = made ? made : "";
+}
+
+TempDir::~TempDir() {
+  if (path_.empty()) return;
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+}
+
+bool WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out);
+}
+
+}  // namespace testsupport

@@ -1,0 +1,32 @@
+#pragma once
+// Helpers shared by the test programs.
+#include <string>
+
+namespace testsupport {
+
+// Full path of a photograph in the shared texture folder, or "" when the folder is absent.
+std::string TexturePath(const std::string& name);
+
+// A fresh, empty temporary directory removed by the destructor.
+class TempDir {
+public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+  std::string path_;
+};
+
+// Writes bytes to a file; returns false on failure.
+bool WriteFile(const std::string& path, const std::string& bytes);
+
+}  // namespace testsupport
+
+// Skips the current test when a shared photograph is missing.
+#define REQUIRE_TEXTURE(var, name)                                            \
+  const std::string var = ::testsupport::TexturePath(name);                  \
+  if (var.empty()) GTEST_SKIP() << "test photograph " << (name) << " not found"
