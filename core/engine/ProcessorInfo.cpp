@@ -13,6 +13,14 @@ constexpr uint32_t kHyperThreadingBit = 1u << 28;
 constexpr uint32_t kSse2Bit = 1u << 26;
 // "GenuineIntel" as it comes in EBX, EDX, ECX.
 constexpr uint32_t kIntelVendor[3] = {0x756E6547u, 0x49656E69u, 0x6C65746Eu};
+// "AuthenticAMD".
+constexpr uint32_t kAmdVendor[3] = {0x68747541u, 0x69746E65u, 0x444D4163u};
+constexpr uint32_t kTopologyExtensionsBit = 1u << 22;
+constexpr uint32_t kTopologyLeaf = 0x8000001Eu;
+
+bool VendorIs(const TCpuidSnapshot& cpuid, const uint32_t (&vendor)[3]) {
+  return cpuid.vendor[0] == vendor[0] && cpuid.vendor[1] == vendor[1] && cpuid.vendor[2] == vendor[2];
+}
 }  // namespace
 
 TCpuidSnapshot ReadCpuid() {
@@ -32,6 +40,11 @@ TCpuidSnapshot ReadCpuid() {
     s.leaf1Edx = d;
   }
   if (s.maxBasicLeaf > 3 && __get_cpuid_count(4, 0, &a, &b, &c, &d)) s.leaf4Eax = a;
+  if (__get_cpuid(0x80000000u, &a, &b, &c, &d)) {
+    s.maxExtendedLeaf = a;
+    if (a >= 0x80000001u && __get_cpuid(0x80000001u, &a, &b, &c, &d)) s.ext1Ecx = c;
+    if (s.maxExtendedLeaf >= kTopologyLeaf && __get_cpuid(kTopologyLeaf, &a, &b, &c, &d)) s.ext1eEbx = b;
+  }
 #endif
   return s;
 }
@@ -46,6 +59,12 @@ uint32_t LogicalProcessorCount() {
 }
 
 uint32_t PhysicalCoresFrom(const TCpuidSnapshot& cpuid, uint32_t logicalProcessors) {
+  if (cpuid.available && VendorIs(cpuid, kAmdVendor) && (cpuid.ext1Ecx & kTopologyExtensionsBit) != 0 &&
+      cpuid.maxExtendedLeaf >= kTopologyLeaf) {
+    const uint32_t threadsPerCore = ((cpuid.ext1eEbx >> 8) & 0xFFu) + 1;
+    const uint32_t cores = logicalProcessors / threadsPerCore;
+    return cores > 0 ? cores : 1;
+  }
   const bool hyperThreading = cpuid.available && (cpuid.leaf1Edx & kHyperThreadingBit) != 0;
   uint32_t logicalPerPackage = hyperThreading ? (cpuid.leaf1Ebx >> 16) & 0xFFu : 1;
   if (logicalPerPackage < 1) logicalPerPackage = 1;
@@ -53,9 +72,7 @@ uint32_t PhysicalCoresFrom(const TCpuidSnapshot& cpuid, uint32_t logicalProcesso
   if (packages < 1) packages = 1;
 
   uint32_t coresPerPackage = 1;
-  const bool intel = cpuid.vendor[0] == kIntelVendor[0] && cpuid.vendor[1] == kIntelVendor[1] &&
-                     cpuid.vendor[2] == kIntelVendor[2];
-  if (intel && hyperThreading && cpuid.maxBasicLeaf > 3) coresPerPackage = (cpuid.leaf4Eax >> 26) + 1;
+  if (VendorIs(cpuid, kIntelVendor) && hyperThreading && cpuid.maxBasicLeaf > 3) coresPerPackage = (cpuid.leaf4Eax >> 26) + 1;
   return packages * coresPerPackage;
 }
 

@@ -12,6 +12,9 @@ struct TCpuidSnapshot {
   uint32_t leaf1Ecx = 0;
   uint32_t leaf1Edx = 0;
   uint32_t leaf4Eax = 0;  // sub-leaf 0; read only when the highest basic leaf is above 3
+  uint32_t maxExtendedLeaf = 0;
+  uint32_t ext1Ecx = 0;    // leaf 0x80000001 ECX (bit 22: topology extensions)
+  uint32_t ext1eEbx = 0;   // leaf 0x8000001E EBX (bits 8-15: threads per core - 1)
 };
 
 // Reads leaves 0, 1 and 4 of this processor; available stays false off x86.
@@ -21,6 +24,8 @@ uint32_t LogicalProcessorCount();
 
 // Packages (logical count over logical processors per package, at least 1) times cores
 // per package (CPUID leaf 4 on "GenuineIntel" processors reporting hyper-threading, else 1).
+// "AuthenticAMD" processors with topology extensions report their threads per core
+// directly: there the count is the logical count over threads per core.
 uint32_t PhysicalCoresFrom(const TCpuidSnapshot& cpuid, uint32_t logicalProcessors);
 // CPUID available and leaf 1 EDX bit 26.
 bool HasSse2From(const TCpuidSnapshot& cpuid);

@@ -9,7 +9,7 @@
 
 namespace {
 
-struct TRegionSpec {
+struct TRegionKind {
   int32_t code;  // direction code of the region
   int32_t flag;  // neighbour flag index
 };
@@ -52,7 +52,7 @@ bool AllKnown(const TBitmap1U8* mask, const TRect& r) {
 
 // Adds the region (offsets relative to the cell at (x, y)) when all its pieces are known.
 bool AddRegion(TPatchTarget& target, const TTargetCanvas& canvas, int32_t x, int32_t y, const TRect& offsets,
-               const TRegionSpec& spec) {
+               const TRegionKind& kind) {
   if (offsets.IsEmpty()) return false;
   const TRect rect = Offset(offsets, x, y);
   int32_t xs[4], ys[4];
@@ -73,11 +73,11 @@ bool AddRegion(TPatchTarget& target, const TTargetCanvas& canvas, int32_t x, int
       }
       seg.canvasRect = moved;
       seg.area = moved.Width() * moved.Height();
-      seg.code = spec.code;
+      seg.code = kind.code;
       target.segments.push_back(seg);
     }
   }
-  target.neighbours[spec.flag] = true;
+  target.neighbours[kind.flag] = true;
   return true;
 }
 

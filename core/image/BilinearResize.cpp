@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstring>
-#include <new>
 #include <utility>
 
 // Separable form of the 5-bit bilinear weights: each needed source row is interpolated
@@ -50,7 +49,7 @@ void HorizontalRow(const uint16_t* wide, const int32_t* offsets, const uint8_t* 
 // t = 32 t1 + t0 (and b likewise) gives 32 A + B with A = t1 gy + b1 fy <= 8160 and
 // B = t0 gy + b0 fy + 512 <= 1504, and (32 A + B) >> 10 = (A + (B >> 5)) >> 5.
 NOINLINE void VerticalRow(const uint16_t* __restrict top, const uint16_t* __restrict bottom, uint8_t* __restrict out,
-                 ptrdiff_t n, uint32_t fy) {
+                          ptrdiff_t n, uint32_t fy) {
   const uint16_t wb = static_cast<uint16_t>(fy), wt = static_cast<uint16_t>(32u - fy);
   auto step = [&](ptrdiff_t i) {
     const uint16_t t = top[i], b = bottom[i];

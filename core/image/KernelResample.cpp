@@ -77,10 +77,31 @@ inline void WriteTapMean(T* d, const TBitmap3T<T>& src, const TapList& rows, con
   d[2] = Divide<T>(sum[2], weight);
 }
 
+// Weighted mean of an n x n block whose rows start at rows[a] + offset, with every tap inside.
+// Unrolled so that the compile-time weights become immediate operands.
+template <typename T, int kN>
+inline void WeightedMean(const int (&weights)[kN][kN], int sum, const T* const* rows, ptrdiff_t offset, T* d) {
+  Acc<T> s0 = 0, s1 = 0, s2 = 0;
+#pragma GCC unroll 5
+  for (int a = 0; a < kN; ++a) {
+    const T* p = rows[a] + offset;
+#pragma GCC unroll 5
+    for (int b = 0; b < kN; ++b) {
+      const Acc<T> w = static_cast<Acc<T>>(weights[a][b]);
+      s0 += w * p[3 * b];
+      s1 += w * p[3 * b + 1];
+      s2 += w * p[3 * b + 2];
+    }
+  }
+  d[0] = Divide<T>(s0, sum);
+  d[1] = Divide<T>(s1, sum);
+  d[2] = Divide<T>(s2, sum);
+}
+
 // Halving: output (x', y') of destRect is centred on absolute source (baseX + 2x', baseY + 2y').
 template <typename T, typename K>
-void Downsample(TBitmap3T<T>& dst, const TRect& destRect, const TBitmap3T<T>& src, const TRect& srcRect,
-                int64_t baseX, int64_t baseY) {
+void Downsample(TBitmap3T<T>& dst, const TRect& destRect, const TBitmap3T<T>& src, const TRect& srcRect, int64_t baseX,
+                int64_t baseY) {
   constexpr int kR = K::kSize / 2;
   const TRect d = Intersect(destRect, dst.width, dst.height);
   const TRect s = Intersect(srcRect, src.width, src.height);
@@ -107,18 +128,7 @@ void Downsample(TBitmap3T<T>& dst, const TRect& destRect, const TBitmap3T<T>& sr
       const int64_t cx = baseX + 2 * (static_cast<int64_t>(x) - destRect.left);
       T* o = out + 3 * static_cast<ptrdiff_t>(x);
       if (fullRows && cx - kR >= s.left && cx + kR < s.right) {
-        Acc<T> sum[3] = {0, 0, 0};
-        for (int a = 0; a < K::kSize; ++a) {
-          const T* p = srcRows[a] + 3 * (cx - kR);
-          for (int b = 0; b < K::kSize; ++b) {
-            sum[0] += static_cast<Acc<T>>(K::k[a][b]) * p[3 * b];
-            sum[1] += static_cast<Acc<T>>(K::k[a][b]) * p[3 * b + 1];
-            sum[2] += static_cast<Acc<T>>(K::k[a][b]) * p[3 * b + 2];
-          }
-        }
-        o[0] = Divide<T>(sum[0], K::kSum);
-        o[1] = Divide<T>(sum[1], K::kSum);
-        o[2] = Divide<T>(sum[2], K::kSum);
+        WeightedMean<T, K::kSize>(K::k, K::kSum, srcRows, 3 * (cx - kR), o);
         continue;
       }
       TapList cols;
@@ -138,6 +148,40 @@ void Downsample(TBitmap3T<T>& dst, const TRect& destRect, const TBitmap3T<T>& sr
 // output row i = 2m + parity reads through the truncating halving.
 constexpr int kFold[2][5] = {{0, 0, 1, 1, 2}, {0, 1, 1, 2, 2}};
 
+// The 5 x 5 kernel folded to 3 x 3 for each parity of the output row and column; each keeps
+// the full kernel sum.
+template <typename K>
+struct Folded {
+  int w[2][2][3][3] = {};
+  constexpr Folded() {
+    for (int pi = 0; pi < 2; ++pi)
+      for (int pj = 0; pj < 2; ++pj)
+        for (int k = 0; k < 5; ++k)
+          for (int q = 0; q < 5; ++q) w[pi][pj][kFold[pi][k]][kFold[pj][q]] += K::k[k][q];
+  }
+};
+template <typename K>
+constexpr Folded<K> kFolded{};
+
+// Output pixels (i, j) of one row of parity kPi for j in [j0, j1), every tap inside: pixel j
+// reads source columns j / 2 - 1 .. j / 2 + 1 of the three rows and lands at column left + j.
+template <typename T, typename K, int kPi>
+void UpsampleRowInterior(const T* const* rows, T* out, int64_t left, int64_t bx, int64_t j0, int64_t j1) {
+  constexpr const auto& w = kFolded<K>.w[kPi];
+  int64_t j = j0;
+  if (j < j1 && (j & 1)) {
+    WeightedMean<T, 3>(w[1], K::kSum, rows, 3 * (bx + j / 2 - 1), out + 3 * (left + j));
+    ++j;
+  }
+  for (; j + 1 < j1; j += 2) {
+    const ptrdiff_t offset = 3 * (bx + j / 2 - 1);
+    T* o = out + 3 * (left + j);
+    WeightedMean<T, 3>(w[0], K::kSum, rows, offset, o);
+    WeightedMean<T, 3>(w[1], K::kSum, rows, offset, o + 3);
+  }
+  if (j < j1) WeightedMean<T, 3>(w[0], K::kSum, rows, 3 * (bx + j / 2 - 1), out + 3 * (left + j));
+}
+
 // Truncating halving of an offset, as the tap rule defines it (-1 reads 0, -2 reads -1).
 inline int64_t HalfTowardZero(int64_t v) { return v / 2; }
 
@@ -152,13 +196,6 @@ void Upsample(TBitmap3T<T>& dst, const TRect& destRect, const TBitmap3T<T>& src)
   const int64_t f = std::min<int64_t>((dh + 1) / 2, src.height - by);
   const int64_t colLo = std::max<int64_t>(0, -bx), rowLo = std::max<int64_t>(0, -by);
   if (e <= colLo || f <= rowLo) return;
-
-  // Folded 3 x 3 kernels for the four parities of (row, column); each keeps the full sum.
-  int folded[2][2][3][3] = {};
-  for (int pi = 0; pi < 2; ++pi)
-    for (int pj = 0; pj < 2; ++pj)
-      for (int k = 0; k < 5; ++k)
-        for (int q = 0; q < 5; ++q) folded[pi][pj][kFold[pi][k]][kFold[pj][q]] += K::k[k][q];
 
   // Output rows and columns of destRect that lie inside this image.
   const int64_t i0 = std::max<int64_t>(0, -static_cast<int64_t>(destRect.top));
@@ -177,33 +214,8 @@ void Upsample(TBitmap3T<T>& dst, const TRect& destRect, const TBitmap3T<T>& src)
     }
     if (rows.count == 0) continue;
     // Rows from 2 on read m - 1, m, m + 1 exactly; row 1 folds differently.
-    const bool fullRows = rows.count == 5 && i >= 2;
-    const int pi = static_cast<int>(i & 1);
-    const T* srcRows[3] = {nullptr, nullptr, nullptr};
-    if (fullRows)
-      for (int a = 0; a < 3; ++a) srcRows[a] = src.Row(static_cast<int32_t>(by + i / 2 - 1 + a));
-
     T* out = dst.Row(static_cast<int32_t>(destRect.top + i));
-    for (int64_t j = j0; j < j1; ++j) {
-      T* o = out + 3 * (destRect.left + j);
-      const int pj = static_cast<int>(j & 1);
-      if (fullRows && j >= 2 && (j - 2) / 2 >= colLo && (j + 2) / 2 < e) {
-        const int (&kf)[3][3] = folded[pi][pj];
-        const ptrdiff_t base = 3 * (bx + j / 2 - 1);
-        Acc<T> sum[3] = {0, 0, 0};
-        for (int a = 0; a < 3; ++a) {
-          const T* p = srcRows[a] + base;
-          for (int b = 0; b < 3; ++b) {
-            sum[0] += static_cast<Acc<T>>(kf[a][b]) * p[3 * b];
-            sum[1] += static_cast<Acc<T>>(kf[a][b]) * p[3 * b + 1];
-            sum[2] += static_cast<Acc<T>>(kf[a][b]) * p[3 * b + 2];
-          }
-        }
-        o[0] = Divide<T>(sum[0], K::kSum);
-        o[1] = Divide<T>(sum[1], K::kSum);
-        o[2] = Divide<T>(sum[2], K::kSum);
-        continue;
-      }
+    auto general = [&](int64_t j) {
       TapList cols;
       for (int q = 0; q < 5; ++q) {
         const int64_t c = HalfTowardZero(j + q - 2);
@@ -212,8 +224,25 @@ void Upsample(TBitmap3T<T>& dst, const TRect& destRect, const TBitmap3T<T>& src)
           cols.kernel[cols.count++] = q;
         }
       }
-      WriteTapMean<T, K>(o, src, rows, cols);
+      WriteTapMean<T, K>(out + 3 * (destRect.left + j), src, rows, cols);
+    };
+    // From row and column 2 on, every tap reads m - 1, m or m + 1 of m = i / 2 (j / 2); the
+    // columns whose taps all count are those with 2 + 2 colLo <= j < 2 e - 2.
+    int64_t ja = j1, jb = j1;
+    if (rows.count == 5 && i >= 2) {
+      ja = std::min(j1, std::max(j0, 2 + 2 * colLo));
+      jb = std::max(ja, std::min(j1, 2 * e - 2));
     }
+    for (int64_t j = j0; j < ja; ++j) general(j);
+    if (jb > ja) {
+      const T* srcRows[3];
+      for (int a = 0; a < 3; ++a) srcRows[a] = src.Row(static_cast<int32_t>(by + i / 2 - 1 + a));
+      if (i & 1)
+        UpsampleRowInterior<T, K, 1>(srcRows, out, destRect.left, bx, ja, jb);
+      else
+        UpsampleRowInterior<T, K, 0>(srcRows, out, destRect.left, bx, ja, jb);
+    }
+    for (int64_t j = jb; j < j1; ++j) general(j);
   }
 }
 

@@ -19,18 +19,13 @@ constexpr ptrdiff_t kBlock = 16;
 
 inline int64_t Clamp64(int64_t v, int64_t hi) { return v < 0 ? 0 : (v > hi ? hi : v); }
 
-// 1-4-6-4-1 over the pixels x - 2 .. x + 2 of one channel, edge pixels repeated.
-inline uint32_t Binomial5Clamped(const uint8_t* row, int64_t x, int32_t c, int32_t w) {
+// 1-4-6-4-1 over the pixels x - 2 .. x + 2 of one channel of a row of w pixels (bytes or
+// 16-bit partial sums), edge pixels repeated.
+template <typename S>
+inline uint32_t Binomial5Clamped(const S* row, int64_t x, int32_t c, int32_t w) {
   const int64_t last = w - 1;
-  return row[3 * Clamp64(x - 2, last) + c] + 4u * row[3 * Clamp64(x - 1, last) + c] + 6u * row[3 * Clamp64(x, last) + c] +
-         4u * row[3 * Clamp64(x + 1, last) + c] + row[3 * Clamp64(x + 2, last) + c];
-}
-
-// Same over 16-bit partial sums.
-inline uint32_t Binomial5Clamped(const uint16_t* row, int64_t x, int32_t c, int32_t w) {
-  const int64_t last = w - 1;
-  return row[3 * Clamp64(x - 2, last) + c] + 4u * row[3 * Clamp64(x - 1, last) + c] + 6u * row[3 * Clamp64(x, last) + c] +
-         4u * row[3 * Clamp64(x + 1, last) + c] + row[3 * Clamp64(x + 2, last) + c];
+  auto at = [&](int64_t i) -> uint32_t { return row[3 * Clamp64(i, last) + c]; };
+  return at(x - 2) + 4u * at(x - 1) + 6u * at(x) + 4u * at(x + 1) + at(x + 2);
 }
 
 // ---- Blur5 ---------------------------------------------------------------------------------
@@ -39,15 +34,15 @@ inline uint32_t Binomial5Clamped(const uint16_t* row, int64_t x, int32_t c, int3
 // previous input of each stage. After feeding row r the last stage holds the vertical sum
 // centred on row r - 2.
 enum class Feed {
-  kInit,       // first row: states as if the row had always been repeated above the image
-  kRead,       // feed a row, no output yet
-  kReadWrite,  // feed a row and write the finished row
-  kRepeatWrite // feed the last row again (bottom edge) and write the finished row
+  kInit,        // first row: states as if the row had always been repeated above the image
+  kRead,        // feed a row, no output yet
+  kReadWrite,   // feed a row and write the finished row
+  kRepeatWrite  // feed the last row again (bottom edge) and write the finished row
 };
 
 template <Feed kMode>
 NOINLINE void BlurFeedRow(const uint8_t* __restrict src, uint8_t* __restrict out, uint16_t* __restrict p1,
-                 uint16_t* __restrict p2, uint16_t* __restrict p3, uint16_t* __restrict p4, int32_t w) {
+                          uint16_t* __restrict p2, uint16_t* __restrict p3, uint16_t* __restrict p4, int32_t w) {
   const ptrdiff_t n = 3 * static_cast<ptrdiff_t>(w);
   auto step = [&](ptrdiff_t j, uint32_t h) {
     if constexpr (kMode == Feed::kInit) {
@@ -96,12 +91,10 @@ NOINLINE void BlurFeedRow(const uint8_t* __restrict src, uint8_t* __restrict out
 // ---- Reduce2x ------------------------------------------------------------------------------
 
 // v = r0 + 4 r1 + 6 r2 + 4 r3 + r4 over n samples.
-NOINLINE void VerticalBinomial5(const uint8_t* __restrict r0, const uint8_t* __restrict r1, const uint8_t* __restrict r2,
-                       const uint8_t* __restrict r3, const uint8_t* __restrict r4, uint16_t* __restrict v,
-                       ptrdiff_t n) {
-  auto step = [&](ptrdiff_t i) {
-    v[i] = static_cast<uint16_t>(r0[i] + r4[i] + 4u * (r1[i] + r3[i]) + 6u * r2[i]);
-  };
+NOINLINE void VerticalBinomial5(const uint8_t* __restrict r0, const uint8_t* __restrict r1,
+                                const uint8_t* __restrict r2, const uint8_t* __restrict r3,
+                                const uint8_t* __restrict r4, uint16_t* __restrict v, ptrdiff_t n) {
+  auto step = [&](ptrdiff_t i) { v[i] = static_cast<uint16_t>(r0[i] + r4[i] + 4u * (r1[i] + r3[i]) + 6u * r2[i]); };
   ptrdiff_t i = 0;
   for (; i + kBlock <= n; i += kBlock)
     for (ptrdiff_t k = 0; k < kBlock; ++k) step(i + k);
@@ -133,7 +126,7 @@ void TakeEverySecondPixel(const uint8_t* f, uint8_t* out, int64_t x0, int64_t x1
 
 // v = a ra + b rb + c rc over n samples.
 NOINLINE void VerticalExpand(const uint8_t* __restrict ra, const uint8_t* __restrict rb, const uint8_t* __restrict rc,
-                    uint16_t* __restrict v, ptrdiff_t n, uint32_t a, uint32_t b, uint32_t c) {
+                             uint16_t* __restrict v, ptrdiff_t n, uint32_t a, uint32_t b, uint32_t c) {
   auto step = [&](ptrdiff_t i) { v[i] = static_cast<uint16_t>(a * ra[i] + b * rb[i] + c * rc[i]); };
   ptrdiff_t i = 0;
   for (; i + kBlock <= n; i += kBlock)

@@ -65,24 +65,24 @@ bool TAutocorrelation::Compute(TBitmap1Float& out, const TBitmap1U8& plane) {
     if (fw != w) t[w] = t[w - 1];
   }
   // Forward rows; then per column forward, squared magnitude, inverse; then inverse rows.
-  auto* spec = reinterpret_cast<kiss_fft_cpx*>(spectrum_.data());
+  auto* freqs = reinterpret_cast<kiss_fft_cpx*>(spectrum_.data());
   for (int32_t y = 0; y < h; ++y)
     kiss_fftr(static_cast<kiss_fftr_cfg>(rowForward_), time_.data() + static_cast<size_t>(y) * fw,
-              spec + static_cast<size_t>(y) * bw);
+              freqs + static_cast<size_t>(y) * bw);
   auto* col = reinterpret_cast<kiss_fft_cpx*>(column_.data());
   kiss_fft_cpx* freq = col + h;
   for (int32_t x = 0; x < bw; ++x) {
-    for (int32_t y = 0; y < h; ++y) col[y] = spec[static_cast<size_t>(y) * bw + x];
+    for (int32_t y = 0; y < h; ++y) col[y] = freqs[static_cast<size_t>(y) * bw + x];
     kiss_fft(static_cast<kiss_fft_cfg>(columnForward_), col, freq);
     for (int32_t y = 0; y < h; ++y) {
       freq[y].r = freq[y].r * freq[y].r + freq[y].i * freq[y].i;
       freq[y].i = 0;
     }
     kiss_fft(static_cast<kiss_fft_cfg>(columnInverse_), freq, col);
-    for (int32_t y = 0; y < h; ++y) spec[static_cast<size_t>(y) * bw + x] = col[y];
+    for (int32_t y = 0; y < h; ++y) freqs[static_cast<size_t>(y) * bw + x] = col[y];
   }
   for (int32_t y = 0; y < h; ++y)
-    kiss_fftri(static_cast<kiss_fftr_cfg>(rowInverse_), spec + static_cast<size_t>(y) * bw,
+    kiss_fftri(static_cast<kiss_fftr_cfg>(rowInverse_), freqs + static_cast<size_t>(y) * bw,
                time_.data() + static_cast<size_t>(y) * fw);
 
   // Circular shift: lag (dx, dy) lands at (dx + fw / 2, dy + h / 2); the padding column drops.

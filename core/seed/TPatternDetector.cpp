@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <new>
+#include <vector>
 
 #include "core/seed/TLatticeBases.h"
 #include "core/seed/TRepeatSize.h"

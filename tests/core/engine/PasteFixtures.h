@@ -58,7 +58,7 @@ inline int32_t RegionCode(int flag) {
 // Builds the target of the cell (x, y, w, h) from the listed neighbour regions, each e pixels
 // deep, cut into wrapped pieces at the canvas edges. No knownness test and no trimming: the
 // test decides what is known. Uncovered target pixels stay grey.
-inline void BuildTarget(TPatchTarget& t, const TBitmap3U8& canvas, int32_t x, int32_t y, int32_t w, int32_t h,
+inline void BuildTarget(TPatchTarget& t, const TBitmap3& canvas, int32_t x, int32_t y, int32_t w, int32_t h,
                         int32_t e, const std::vector<int>& flags) {
   t.segments.clear();
   t.matchRects.clear();
@@ -96,8 +96,8 @@ inline void BuildTarget(TPatchTarget& t, const TBitmap3U8& canvas, int32_t x, in
   t.patchTop = -t.minOffsetY;
   t.patchRight = t.patchLeft + w;
   t.patchBottom = t.patchTop + h;
-  if (!t.image) t.image = NewBitmap3(kSampleU8);
-  ASSERT_TRUE(t.image->Create(t.maxOffsetX - t.minOffsetX, t.maxOffsetY - t.minOffsetY));
+  if (!t.image || t.image->GetSampleType() != canvas.GetSampleType()) t.image = NewBitmap3(canvas.GetSampleType());
+  ASSERT_TRUE(t.image->Create(t.maxOffsetX - t.minOffsetX, t.maxOffsetY - t.minOffsetY, canvas.GetMaxValueExact()));
   t.image->Fill(128, 128, 128);
   static const int32_t kSideCodes[4] = {1, 2, 4, 8};
   for (const TTargetSegment& s : t.segments) {

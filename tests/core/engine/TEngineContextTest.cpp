@@ -86,6 +86,29 @@ TEST(ProcessorInfoTest, PhysicalCoresFromCpuidValues) {
       {"leaf 4 field is bits 26-31 only", true, intel, 11, 1u << 16, kHt, (63u << 26) | 0x3FFFFFFu, 1, 64},
       {"logical field is bits 16-23 only", true, amd, 16, 0xFF02FFFFu, kHt, 0, 8, 4},
   };
+  // AMD processors with topology extensions: logical processors over threads per core.
+  struct AmdCase {
+    const char* what;
+    uint32_t maxExtLeaf, ext1Ecx, ext1eEbx, logical, expected;
+  };
+  const AmdCase amdCases[] = {
+      {"one thread per core", 0x80000020u, 1u << 22, 0u << 8, 2, 2},
+      {"two threads per core", 0x80000020u, 1u << 22, 1u << 8, 16, 8},
+      {"no topology extensions: one core per package", 0x80000020u, 0, 1u << 8, 2, 1},
+      {"topology leaf missing", 0x80000008u, 1u << 22, 0, 2, 1},
+  };
+  for (const AmdCase& c : amdCases) {
+    TCpuidSnapshot s;
+    s.available = true;
+    s.maxBasicLeaf = 16;
+    for (int i = 0; i < 3; ++i) s.vendor[i] = amd[i];
+    s.leaf1Ebx = 2u << 16;
+    s.leaf1Edx = kHt;
+    s.maxExtendedLeaf = c.maxExtLeaf;
+    s.ext1Ecx = c.ext1Ecx;
+    s.ext1eEbx = c.ext1eEbx;
+    EXPECT_EQ(PhysicalCoresFrom(s, c.logical), c.expected) << c.what;
+  }
   for (const Case& c : cases) {
     TCpuidSnapshot s;
     s.available = c.available;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "PasteFixtures.h"
+#include "core/image/TBitmap3Float.h"
 
 using namespace pastefixtures;
 
@@ -170,6 +171,41 @@ std::string SideName(const ::testing::TestParamInfo<int>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sides, OneStripTest, ::testing::Values(kLeft, kTop, kRight, kBottom), SideName);
+
+TEST(TPatchPaster, FloatCanvasIsCutLikeAnEightBitOne) {
+  // The same scene in float samples (0 .. 1) gives the same cuts and pastes the seed's cell.
+  TScene s;
+  s.Init(40, 40);
+  const TPoint cell{16, 16}, source{30, 20};
+  for (int32_t y = 0; y < 8; ++y)
+    for (int32_t x = 0; x < 5; ++x) Relate(s.canvas, s.seed, cell, source, x - 5, y, x == 1 + (y % 3));
+  TBitmap3Float canvas, seed;
+  auto toFloat = [](TBitmap3Float& out, const TBitmap3U8& in) {
+    ASSERT_TRUE(out.Create(in.GetWidth(), in.GetHeight()));
+    for (int32_t y = 0; y < in.GetHeight(); ++y)
+      for (int32_t i = 0; i < 3 * in.GetWidth(); ++i) out.Row(y)[i] = in.Row(y)[i] / 255.0f;
+  };
+  toFloat(canvas, s.canvas);
+  toFloat(seed, s.seed);
+  TPatchTarget floatTarget;
+  BuildTarget(s.target, s.canvas, cell.x, cell.y, 8, 8, 5, {kLeft});
+  BuildTarget(floatTarget, canvas, cell.x, cell.y, 8, 8, 5, {kLeft});
+  TPatchPaster bytePaster(nullptr), floatPaster(nullptr);
+  bytePaster.setCanvas(&s.canvas, &s.known);
+  floatPaster.setCanvas(&canvas, &s.known);
+  ASSERT_TRUE(bytePaster.paste(cell, s.seed, MakeRect(source.x, source.y, 8, 8), s.target));
+  ASSERT_TRUE(floatPaster.paste(cell, seed, MakeRect(source.x, source.y, 8, 8), floatTarget));
+  const TBitmap1Float& a = bytePaster.getWeights();
+  const TBitmap1Float& b = floatPaster.getWeights();
+  ASSERT_EQ(a.width, b.width);
+  ASSERT_EQ(a.height, b.height);
+  for (int32_t y = 0; y < a.height; ++y)
+    for (int32_t x = 0; x < a.width; ++x) ASSERT_EQ(a.At(x, y), b.At(x, y)) << x << "," << y;
+  EXPECT_EQ(a.At(1, 0), 0.5f);
+  for (int32_t y = 0; y < 8; ++y)
+    for (int32_t i = 0; i < 24; ++i)
+      ASSERT_EQ(canvas.Row(cell.y + y)[3 * cell.x + i], seed.Row(source.y + y)[3 * source.x + i]);
+}
 
 TEST(TPatchPaster, ChoosesLevelsAndEnlargesByTheMargin) {
   TScene s;

@@ -41,10 +41,9 @@ struct ResizeCase {
 
 TEST(BilinearResize, MatchesDirectFormula) {
   const ResizeCase cases[] = {
-      {2, 2, 5, 3},     {37, 23, 10, 7},  {37, 23, 100, 61}, {37, 23, 1, 1},  {37, 23, 37, 50}, {64, 3, 17, 9},
-      {5, 5, 4, 4},     {3, 40, 7, 13},   {2, 9, 1, 20},     {37, 23, 37, 23}, {1, 1, 6, 4},    {4, 1, 3, 5},
-      {1, 7, 2, 2},     {200, 150, 199, 151},
-      {40000, 2, 7, 3},  // wide enough that (width - 1) << 16 overflows 32 bits
+      {2, 2, 5, 3}, {37, 23, 10, 7},      {37, 23, 100, 61}, {37, 23, 1, 1},   {37, 23, 37, 50}, {64, 3, 17, 9},
+      {5, 5, 4, 4}, {3, 40, 7, 13},       {2, 9, 1, 20},     {37, 23, 37, 23}, {1, 1, 6, 4},     {4, 1, 3, 5},
+      {1, 7, 2, 2}, {200, 150, 199, 151}, {40000, 2, 7, 3},  // wide enough that (width - 1) << 16 overflows 32 bits
   };
   TBitmap3U8 src, dst, expected;  // dst reused, so its buffer and scratch are recycled
   uint32_t seed = 1;

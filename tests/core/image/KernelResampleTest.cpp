@@ -97,14 +97,10 @@ struct DownCase {
 // Whole images, thin strips, odd and even rectangle origins inside larger images, and
 // rectangles reaching past both images (clipped).
 const DownCase kDownCases[] = {
-    {37, 23, {0, 0, 37, 23}, 19, 12, {0, 0, 19, 12}},
-    {1, 1, {0, 0, 1, 1}, 1, 1, {0, 0, 1, 1}},
-    {2, 2, {0, 0, 2, 2}, 1, 1, {0, 0, 1, 1}},
-    {9, 1, {0, 0, 9, 1}, 5, 1, {0, 0, 5, 1}},
-    {1, 9, {0, 0, 1, 9}, 1, 5, {0, 0, 1, 5}},
-    {40, 30, {3, 5, 24, 22}, 20, 15, {2, 1, 13, 10}},
-    {40, 30, {4, 2, 20, 12}, 9, 9, {0, 3, 8, 8}},
-    {64, 3, {0, 0, 64, 3}, 32, 2, {0, 0, 32, 2}},
+    {37, 23, {0, 0, 37, 23}, 19, 12, {0, 0, 19, 12}},   {1, 1, {0, 0, 1, 1}, 1, 1, {0, 0, 1, 1}},
+    {2, 2, {0, 0, 2, 2}, 1, 1, {0, 0, 1, 1}},           {9, 1, {0, 0, 9, 1}, 5, 1, {0, 0, 5, 1}},
+    {1, 9, {0, 0, 1, 9}, 1, 5, {0, 0, 1, 5}},           {40, 30, {3, 5, 24, 22}, 20, 15, {2, 1, 13, 10}},
+    {40, 30, {4, 2, 20, 12}, 9, 9, {0, 3, 8, 8}},       {64, 3, {0, 0, 64, 3}, 32, 2, {0, 0, 32, 2}},
     {12, 10, {-3, -1, 20, 20}, 6, 6, {-2, -2, 10, 10}},
 };
 
@@ -114,17 +110,28 @@ struct UpCase {
 };
 
 const UpCase kUpCases[] = {
-    {1, 1, 2, 2, {0, 0, 2, 2}},       {1, 1, 1, 1, {0, 0, 1, 1}},        {5, 4, 10, 8, {0, 0, 10, 8}},
-    {5, 4, 11, 9, {0, 0, 11, 9}},     {19, 12, 40, 30, {3, 5, 40, 28}},  {20, 13, 42, 30, {2, 4, 42, 30}},
+    {1, 1, 2, 2, {0, 0, 2, 2}},       {1, 1, 1, 1, {0, 0, 1, 1}},
+    {5, 4, 10, 8, {0, 0, 10, 8}},     {5, 4, 11, 9, {0, 0, 11, 9}},
+    {19, 12, 40, 30, {3, 5, 40, 28}}, {20, 13, 42, 30, {2, 4, 42, 30}},
     {3, 40, 6, 80, {0, 0, 6, 80}},    {32, 2, 64, 4, {0, 0, 64, 4}},
-    {4, 3, 12, 12, {-3, 1, 20, 9}},   // reaches past this image
-    {3, 3, 30, 30, {4, 4, 30, 30}},   // source far too small for the rectangle
+    {4, 3, 12, 12, {-3, 1, 20, 9}},  // reaches past this image
+    {3, 3, 30, 30, {4, 4, 30, 30}},  // source far too small for the rectangle
 };
 
-template <typename T> struct ImageOf;
-template <> struct ImageOf<uint8_t> { using Type = TBitmap3U8; };
-template <> struct ImageOf<int16_t> { using Type = TBitmap3S16; };
-template <> struct ImageOf<float> { using Type = TBitmap3Float; };
+template <typename T>
+struct ImageOf;
+template <>
+struct ImageOf<uint8_t> {
+  using Type = TBitmap3U8;
+};
+template <>
+struct ImageOf<int16_t> {
+  using Type = TBitmap3S16;
+};
+template <>
+struct ImageOf<float> {
+  using Type = TBitmap3Float;
+};
 
 // Parameterised by the sample type; Image is the class holding it.
 template <typename T>
@@ -170,8 +177,8 @@ TYPED_TEST(KernelResample, UpsampleMatchesDirectSum) {
   for (const UpCase& c : kUpCases)
     for (int kernel : {0, 1}) {
       SCOPED_TRACE(::testing::Message() << c.sw << "x" << c.sh << " -> rect " << c.destRect.left << ","
-                                        << c.destRect.top << " " << c.destRect.Width() << "x"
-                                        << c.destRect.Height() << " kernel " << kernel);
+                                        << c.destRect.top << " " << c.destRect.Width() << "x" << c.destRect.Height()
+                                        << " kernel " << kernel);
       Image src, dst, expected;
       MakeRandom<T>(src, c.sw, c.sh, 2, seed++);
       MakeRandom<T>(dst, c.dw, c.dh, 0, seed++);

@@ -63,8 +63,8 @@ struct Size {
 };
 
 // Narrower than the filter, odd, one-pixel strips, and wide enough for the vector loops.
-const Size kSizes[] = {{1, 1}, {2, 2}, {1, 9}, {9, 1}, {2, 5}, {3, 3}, {4, 4}, {5, 5},
-                       {6, 7}, {11, 4}, {37, 23}, {64, 3}, {3, 40}};
+const Size kSizes[] = {{1, 1}, {2, 2}, {1, 9},  {9, 1},   {2, 5},  {3, 3}, {4, 4},
+                       {5, 5}, {6, 7}, {11, 4}, {37, 23}, {64, 3}, {3, 40}};
 
 TEST(Pyramid, Blur5MatchesDirectFilterInPlace) {
   TBitmap3U8 img;  // one image throughout, so its scratch buffer is reused across sizes
@@ -92,8 +92,8 @@ TEST(Pyramid, ReduceMatchesDirectFilter) {
       // The engine's halved size and the rounded-up one (whose last centre may clamp).
       for (Size d : {Size{s.w / 2, s.h / 2}, Size{(s.w + 1) / 2, (s.h + 1) / 2}}) {
         if (d.w == 0 || d.h == 0) continue;
-        SCOPED_TRACE(::testing::Message() << (odd ? "odd " : "even ") << s.w << "x" << s.h << " -> " << d.w << "x"
-                                          << d.h);
+        SCOPED_TRACE(::testing::Message()
+                     << (odd ? "odd " : "even ") << s.w << "x" << s.h << " -> " << d.w << "x" << d.h);
         ASSERT_TRUE(dst.CreateReuse(d.w, d.h));
         ASSERT_TRUE(odd ? dst.Reduce2xOdd(src) : dst.Reduce2xEven(src));
         DirectReduce(expected, d.w, d.h, src, odd);

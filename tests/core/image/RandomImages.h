@@ -52,8 +52,8 @@ template <typename T>
       const double a = actual.Row(y)[i], e = expected.Row(y)[i];
       const bool same = std::is_floating_point_v<T> ? std::fabs(a - e) <= 1e-5 * std::max(1.0, std::fabs(e)) : a == e;
       if (!same)
-        return ::testing::AssertionFailure() << "pixel (" << i / 3 << ", " << y << ") channel " << i % 3 << ": " << a
-                                             << ", expected " << e;
+        return ::testing::AssertionFailure()
+               << "pixel (" << i / 3 << ", " << y << ") channel " << i % 3 << ": " << a << ", expected " << e;
     }
   return ::testing::AssertionSuccess();
 }

@@ -1,0 +1,37 @@
+#pragma once
+// The message boxes that report seed pipeline failures. The editor and the command-line tool
+// take their texts from here.
+#include <string>
+#include <vector>
+
+#include "core/seed/TSeedResult.h"
+
+// Where a seed being added came from; the load-failure message depends on it.
+enum class TSeedSource { kFileDialog, kDrop, kClipboard, kRestore };
+
+struct TSeedMessage {
+  std::wstring caption;
+  std::wstring text;
+};
+
+class TSeedMessages {
+public:
+  static constexpr const wchar_t* kLoadCaption = L"Error loading seed image";
+  static constexpr const wchar_t* kErrorCaption = L"Error";
+  static constexpr const wchar_t* kDialogLoadFailed = L"Could not load image file:\n \n%ws";
+  static constexpr const wchar_t* kDropLoadFailed = L"Could not load image file:\n%ws";
+  static constexpr const wchar_t* kBitmapFailed = L"Could not loading image from bitmap\n";
+  static constexpr const wchar_t* kFilterFailed = L"Error filtering image";
+  static constexpr const wchar_t* kScaleFailed = L"Error scaling seed image";
+
+  // Message of a failed preparation (equalising or scaling); false when the failure is silent.
+  static bool ForPrepare(TSeedStatus status, TSeedMessage* message);
+
+  // Messages of a failed add, in the order they are shown: the preparation's message when it
+  // has one, then the source's load-failure message (path in place of %ws). None on success
+  // and none for a restored seed (restoring stops silently).
+  static std::vector<TSeedMessage> ForAdd(const TSeedResult& result, TSeedSource source, const std::wstring& path);
+
+  // text with its first "%ws" replaced by path.
+  static std::wstring WithPath(const wchar_t* text, const std::wstring& path);
+};

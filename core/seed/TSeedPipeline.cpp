@@ -1,0 +1,280 @@
+#include "core/seed/TSeedPipeline.h"
+
+#include <cmath>
+#include <cstring>
+#include <new>
+
+#include "core/seed/TScaleSnapper.h"
+#include "core/seed/TSeedSanitizer.h"
+#include "core/seed/TSeedStraightener.h"
+#include "core/seed/TStableFileWait.h"
+
+namespace {
+
+constexpr int32_t kFar = 2147483647;
+
+bool SameQuad(const TPoint a[4], const TPoint b[4]) {
+  for (int32_t i = 0; i < 4; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
+bool HasBothPeriods(const TSeedSettings& s) { return TScaleSnapper::HasPeriodX(s) && TScaleSnapper::HasPeriodY(s); }
+
+void SetCell(TSeedSettings& s, float left, float top, float right, float bottom) {
+  s.repeatLeft = left;
+  s.repeatTop = top;
+  s.repeatRight = right;
+  s.repeatBottom = bottom;
+}
+
+void CopyCellToDetected(TSeedSettings& s) {
+  s.detectedRepeat[0] = s.repeatLeft;
+  s.detectedRepeat[1] = s.repeatTop;
+  s.detectedRepeat[2] = s.repeatRight;
+  s.detectedRepeat[3] = s.repeatBottom;
+}
+
+template <typename T>
+bool Allocate(std::unique_ptr<T>& image) {
+  if (!image) image.reset(new (std::nothrow) T);
+  return image != nullptr;
+}
+
+TSeedResult Failed(TSeedStatus status) {
+  TSeedResult r;
+  r.status = status;
+  return r;
+}
+
+}  // namespace
+
+TSeedPipeline::TSeedPipeline(TSeedSet& seeds) : seeds_(seeds) {}
+
+void TSeedPipeline::SetCanvasSize(uint32_t width, uint32_t height) {
+  canvasWidth_ = width;
+  canvasHeight_ = height;
+}
+
+TSeedSettings TSeedPipeline::DefaultSettings() {
+  TSeedSettings s;
+  s.quad[0] = {0, 0};
+  s.quad[1] = {kFar, 0};
+  s.quad[2] = {0, kFar};
+  s.quad[3] = {kFar, kFar};
+  for (int32_t i = 0; i < 4; ++i) s.autoQuad[i] = s.quad[i];
+  return s;
+}
+
+TSeedResult TSeedPipeline::AddFromFile(const std::wstring& path, bool useAutomatic, int32_t index,
+                                       const TSeedSettings& settings) {
+  TSeed seed;
+  seed.fileName = path;
+  if (!Allocate(seed.sourceImage)) return Failed(TSeedStatus::kOutOfMemory);
+  const int32_t code = seed.sourceImage->LoadW(path.c_str());
+  if (code != kLoadOk || !seed.sourceImage->HasPixels()) {
+    TSeedResult r = Failed(TSeedStatus::kLoadFailed);
+    r.loadCode = code != kLoadOk ? code : kLoadFailed;
+    return r;
+  }
+  return AddLoaded(seed, useAutomatic, index, settings);
+}
+
+TSeedResult TSeedPipeline::AddFromPixels(const uint8_t* pixels, int32_t width, int32_t height, int32_t stride,
+                                         bool useAutomatic, int32_t index, const TSeedSettings& settings) {
+  if (!pixels || width <= 0 || height <= 0 || static_cast<int64_t>(stride) < static_cast<int64_t>(width) * 3)
+    return Failed(TSeedStatus::kBadPixels);
+  TSeed seed;
+  seed.fileName = kMemoryBitmapName;
+  if (!Allocate(seed.sourceImage) || !seed.sourceImage->Create(width, height))
+    return Failed(TSeedStatus::kOutOfMemory);
+  const size_t rowBytes = static_cast<size_t>(width) * 3;
+  for (int32_t y = 0; y < height; ++y)
+    std::memcpy(seed.sourceImage->RowPtr(y), pixels + static_cast<ptrdiff_t>(y) * stride, rowBytes);
+  return AddLoaded(seed, useAutomatic, index, settings);
+}
+
+TSeedResult TSeedPipeline::AddLoaded(TSeed& seed, bool useAutomatic, int32_t index, const TSeedSettings& settings) {
+  const std::wstring name = seed.fileName;
+  static_cast<TSeedSettings&>(seed) = settings;
+  seed.fileName = name;
+  seed.needsGridPattern = seed.gridShown = seed.straightenShown = false;
+  for (float& v : seed.detectedRepeat) v = 0;
+  for (int32_t i = 0; i < 4; ++i) seed.autoQuad[i] = settings.quad[i];
+
+  if (!Analyse(seed)) return Failed(TSeedStatus::kOutOfMemory);
+
+  if (!useAutomatic) {
+    // Stored settings replace the analysis, once they are safe for this image.
+    TSeedSettings restored = settings;
+    for (int32_t i = 0; i < 4; ++i) restored.autoQuad[i] = restored.quad[i];
+    CopyCellToDetected(restored);
+    TSeedSanitizer::Sanitize(restored, seed.sourceImage->width, seed.sourceImage->height);
+    seed.hScale = restored.hScale;
+    seed.vScale = restored.vScale;
+    const bool quadChanged = !SameQuad(seed.quad, restored.quad);
+    for (int32_t i = 0; i < 4; ++i) {
+      seed.quad[i] = restored.quad[i];
+      seed.autoQuad[i] = restored.autoQuad[i];
+    }
+    SetCell(seed, restored.repeatLeft, restored.repeatTop, restored.repeatRight, restored.repeatBottom);
+    CopyCellToDetected(seed);
+    if (HasBothPeriods(seed)) seed.needsGridPattern = false;
+    seed.gridShown = seed.straightenShown = false;
+    if (quadChanged && !TSeedStraightener::Straighten(seed)) return Failed(TSeedStatus::kOutOfMemory);
+  }
+
+  TScaleSnapper::SnapSeedScales(seed, static_cast<uint32_t>(seed.straightImage->width),
+                                static_cast<uint32_t>(seed.straightImage->height), canvasWidth_, canvasHeight_);
+  const TSeedStatus prepared = Prepare(seed);
+  if (prepared != TSeedStatus::kOk) return Failed(prepared);
+
+  const size_t count = seeds_.Count();
+  const size_t at = index < 0 || static_cast<size_t>(index) > count ? count : static_cast<size_t>(index);
+  if (!seeds_.Insert(at, std::move(seed))) return Failed(TSeedStatus::kInsertFailed);
+  TSeedResult r;
+  r.index = static_cast<int32_t>(at);
+  return r;
+}
+
+TSeedBatchResult TSeedPipeline::AddFiles(const std::vector<std::wstring>& paths, int32_t selected,
+                                         const TStableFileWait* wait) {
+  TSeedBatchResult batch;
+  const int32_t count = static_cast<int32_t>(seeds_.Count());
+  batch.firstIndex = selected < 0 ? 0 : (selected >= count ? count : selected + 1);
+  int32_t at = batch.firstIndex;
+  for (const std::wstring& path : paths) {
+    if (wait) wait->Wait(path);
+    const TSeedResult r = AddFromFile(path, true, at, DefaultSettings());
+    if (r.Ok()) {
+      ++at;
+      ++batch.added;
+    } else {
+      batch.failures.push_back({path, r});
+    }
+  }
+  return batch;
+}
+
+bool TSeedPipeline::Analyse(TSeed& seed) {
+  if (!seed.sourceImage || !seed.sourceImage->HasPixels()) return false;
+  float angle = 0;
+  const bool found = detector_.DetectPattern(seed, *seed.sourceImage, &angle);
+  return ApplyDetection(seed, found, angle);
+}
+
+bool TSeedPipeline::ApplyDetection(TSeed& seed, bool patternFound, float skewAngle) const {
+  if (!seed.sourceImage || !seed.sourceImage->HasPixels()) return false;
+  const TBitmap3U8& source = *seed.sourceImage;
+  if (!(std::fabs(skewAngle) <= TPatternDetector::kMaxSkewAngle)) skewAngle = 0;
+  TSeedStraightener::QuadFromSkewAngle(source.width, source.height, skewAngle, seed.quad);
+  for (int32_t i = 0; i < 4; ++i) seed.autoQuad[i] = seed.quad[i];
+  if (!TSeedStraightener::Straighten(seed)) return false;
+  const TBitmap3U8& straight = *seed.straightImage;
+
+  if (!patternFound) {
+    SetCell(seed, 0, 0, 0, 0);
+    CopyCellToDetected(seed);
+    return true;
+  }
+  const float sx = static_cast<float>(straight.width) / static_cast<float>(source.width);
+  const float sy = static_cast<float>(straight.height) / static_cast<float>(source.height);
+  SetCell(seed, seed.repeatLeft * sx, seed.repeatTop * sy, seed.repeatRight * sx, seed.repeatBottom * sy);
+  CopyCellToDetected(seed);
+  const TSnappedScales scales = TScaleSnapper::ScalesFromPattern(
+      100.0f, 100.0f, TScaleSnapper::kMinScale, TScaleSnapper::kMaxScale, seed, static_cast<uint32_t>(straight.width),
+      static_cast<uint32_t>(straight.height), canvasWidth_, canvasHeight_);
+  seed.hScale = scales.hScale;
+  seed.vScale = scales.vScale;
+  return true;
+}
+
+TSeedStatus TSeedPipeline::Prepare(TSeed& seed) {
+  if (!seed.straightImage || !seed.straightImage->HasPixels()) return TSeedStatus::kNoSeed;
+  const TBitmap3U8& straight = *seed.straightImage;
+
+  if (!Allocate(seed.equalImage) || !seed.equalImage->CreateReuse(straight.width, straight.height, straight.maxValue))
+    return TSeedStatus::kOutOfMemory;
+  TBitmap3U8& equal = *seed.equalImage;
+  if (seed.yBalance || seed.ccBalance) {
+    if (!equalizer_.Equalize(equal, straight, seed.yBalance, seed.ccBalance)) return TSeedStatus::kFilterFailed;
+  } else {
+    equal.CopyFrom(straight);
+  }
+
+  uint32_t refWidth = 0, refHeight = 0;
+  TScaleSnapper::ReferenceSize(static_cast<uint32_t>(equal.width), static_cast<uint32_t>(equal.height), canvasWidth_,
+                               canvasHeight_, &refWidth, &refHeight);
+  int32_t width = 1, height = 1;
+  TScaleSnapper::ScaledSize(refWidth, refHeight, seed.hScale, seed.vScale, &width, &height);
+
+  if (!Allocate(seed.scaledImage)) return TSeedStatus::kOutOfMemory;
+  TBitmap3U8& scaled = *seed.scaledImage;
+  if (rescale_ || !scaled.HasPixels() || scaled.width != width || scaled.height != height) {
+    if (!scaled.ResizeTo(width, height, equal)) return TSeedStatus::kScaleFailed;
+    rescale_ = false;
+  }
+
+  if (seed.mask && !seed.mask->HasPixels()) seed.mask.reset();
+  if (seed.mask && (seed.mask->width != width || seed.mask->height != height)) {
+    const TBitmap1U8& mask = *seed.mask;
+    if (!scratchMask_.CreateReuse(mask.width, mask.height, mask.maxValue)) return TSeedStatus::kScaleFailed;
+    scratchMask_.CopyFrom(mask);
+    if (!seed.mask->ResizeNearest(width, height, scratchMask_)) return TSeedStatus::kScaleFailed;
+  }
+  return TSeedStatus::kOk;
+}
+
+TSeedResult TSeedPipeline::Refresh(int32_t index) {
+  if (index < 0 || static_cast<size_t>(index) >= seeds_.Count()) return Failed(TSeedStatus::kNoSeed);
+  TSeed& seed = seeds_[static_cast<size_t>(index)];
+  if (!seed.straightImage || !seed.straightImage->HasPixels()) return Failed(TSeedStatus::kNoSeed);
+  TSeedResult r;
+  r.index = index;
+  r.scalesChanged = TScaleSnapper::SnapSeedScales(seed, static_cast<uint32_t>(seed.straightImage->width),
+                                                  static_cast<uint32_t>(seed.straightImage->height), canvasWidth_,
+                                                  canvasHeight_);
+  r.status = Prepare(seed);
+  return r;
+}
+
+TSeedResult TSeedPipeline::ApplySettings(int32_t index, const TSeedSettings& edited) {
+  if (index < 0 || static_cast<size_t>(index) >= seeds_.Count()) return Failed(TSeedStatus::kNoSeed);
+  TSeed& seed = seeds_[static_cast<size_t>(index)];
+  const bool quadChanged = !SameQuad(seed.quad, edited.quad);
+  if (seed.yBalance != edited.yBalance || seed.ccBalance != edited.ccBalance) rescale_ = true;
+  seed.hScale = edited.hScale;
+  seed.vScale = edited.vScale;
+  seed.scaleLocked = edited.scaleLocked;
+  seed.scaleSnap = edited.scaleSnap;
+  seed.flipMask = edited.flipMask;
+  seed.yBalance = edited.yBalance;
+  seed.ccBalance = edited.ccBalance;
+  SetCell(seed, edited.repeatLeft, edited.repeatTop, edited.repeatRight, edited.repeatBottom);
+  if (quadChanged) {
+    for (int32_t i = 0; i < 4; ++i) seed.quad[i] = edited.quad[i];
+    if (!TSeedStraightener::Straighten(seed)) return Failed(TSeedStatus::kOutOfMemory);
+    rescale_ = true;
+  }
+  return Refresh(index);
+}
+
+int32_t TSeedPipeline::Remove(int32_t index) {
+  const int32_t count = static_cast<int32_t>(seeds_.Count());
+  if (index < 0 || index >= count) return count == 0 ? -1 : index;
+  TSeed& seed = seeds_[static_cast<size_t>(index)];
+  seed.scaledImage.reset();
+  seed.equalImage.reset();
+  seed.straightImage.reset();
+  seed.sourceImage.reset();
+  seed.mask.reset();
+  seeds_.Remove(static_cast<size_t>(index));
+  const int32_t left = count - 1;
+  if (left == 0) return -1;
+  return index < left ? index : left - 1;
+}
+
+void TSeedPipeline::RemoveAll() {
+  int32_t selected = seeds_.Empty() ? -1 : 0;
+  while (selected >= 0) selected = Remove(selected);
+}
