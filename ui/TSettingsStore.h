@@ -17,6 +17,7 @@
 
 #include <wx/string.h>
 
+#include "core/seed/TSeedSanitizer.h"
 #include "ui/TSavedSeed.h"
 
 class wxConfigBase;
@@ -38,8 +39,8 @@ public:
   static constexpr size_t kMaxBaseDirectoryLength = 259;
   // Restored seed scales, in percent. Snapping may leave a scale outside 40 to 240, so the accepted
   // range is wider; anything beyond it is not a scale the program produced.
-  static constexpr float kMinStoredScale = 10.0f;
-  static constexpr float kMaxStoredScale = 960.0f;
+  static constexpr float kMinStoredScale = TSeedSanitizer::kMinRestoredScale;
+  static constexpr float kMaxStoredScale = TSeedSanitizer::kMaxRestoredScale;
   // Largest magnitude of a restored repeat-cell coordinate (pixels; floats stop being exact here).
   static constexpr float kMaxRepeatCoordinate = 16777216.0f;
   // All symmetry bits a seed may carry.

@@ -19,6 +19,9 @@ constexpr double kFillFailed = -1;
 constexpr double kFillAborted = -2;
 constexpr double kFillNoCandidate = -3;
 
+// Pixels saved around a sub-rectangle beyond the reach of pasting (border plus blend margin).
+constexpr int32_t kBoundarySlack = 2;
+
 TRect Intersect(const TRect& a, const TRect& b) {
   return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
 }
@@ -99,6 +102,15 @@ int32_t TSynthesizer::generate(const TGenerationRequest& request, bool keepAbort
   borderX = borderY = static_cast<uint32_t>(layout.border);
   blendMargin = layout.blendMargin;
 
+  // Pasting blends into the known pixels around a sub-rectangle; keep them to put them back.
+  const bool wholeCanvas = rect == TRect{0, 0, canvasWidth, canvasHeight};
+  boundary.clear();
+  if (!wholeCanvas) {
+    const int32_t reachX = static_cast<int32_t>(borderX) + blendMargin + kBoundarySlack;
+    const int32_t reachY = static_cast<int32_t>(borderY) + blendMargin + kBoundarySlack;
+    if (!boundary.save(*canvasImage, rect, reachX, reachY, tiling)) return kGenerateFailed;
+  }
+
   knownMask.FillRect(rect, 0);
   targetCanvas_.image = canvasImage;
   targetCanvas_.knownMask = &knownMask;
@@ -108,6 +120,15 @@ int32_t TSynthesizer::generate(const TGenerationRequest& request, bool keepAbort
   targetCanvas_.height = canvasHeight;
 
   const double e = fillArea(rect, layout.patchSize, layout.patchSize, layout.border, layout.border, 0);
+  // A finished rectangle is fitted to the restored surroundings; after an abort or a failure the
+  // surroundings are only restored (the unfinished inside is not worth fitting).
+  if (boundary.isSaved()) {
+    if (e >= -0.5)
+      boundary.apply(*canvasImage, static_cast<int32_t>(borderX), static_cast<int32_t>(borderY));
+    else
+      boundary.restore(*canvasImage);
+    boundary.clear();
+  }
   if (e >= -0.5) return kGenerateOk;
   if (e == kFillAborted) return kGenerateAborted;
   if (e == kFillNoCandidate) return kGenerateSeedTooSmall;

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/engine/TBoundaryMembrane.h"
 #include "core/engine/TGenerationRequest.h"
 #include "core/engine/TMatchCandidate.h"
 #include "core/engine/TPatchGrid.h"
@@ -80,6 +81,8 @@ public:
   // else all 0. False (nothing bound) for a null image or when memory runs out.
   bool bindCanvas(TBitmap3* image, const TBitmap1U8* mask);
   // Fills request.rect (clipped to the canvas) of the bound canvas; one of the kGenerate* codes.
+  // Pixels outside the rectangle end as they were, whatever the result; the rectangle's first
+  // rows and columns are shifted so that it joins them without a seam (see TBoundaryMembrane).
   // abortRequested is cleared first unless keepAbortRequest is set (a job that already cleared
   // it at its own start must not lose an abort that came in meanwhile).
   int32_t generate(const TGenerationRequest& request, bool keepAbortRequest = false);
@@ -116,6 +119,9 @@ public:
   std::vector<TBackup> backups;      // one per depth
   std::vector<TPatchTarget> targets;  // one per depth
   std::vector<TPatchGrid> grids;      // one per depth
+  // Canvas pixels around a sub-rectangle that pasting may blend into: saved before the cells are
+  // filled, and afterwards restored with the rectangle's edges fitted to them.
+  TBoundaryMembrane boundary;
 
 private:
   // A seed window for a cell without known surroundings.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/seed/TLatticeBases.h"
+#include "core/seed/TLatticeVerifier.h"
 #include "core/seed/TRepeatSize.h"
 #include "core/seed/TSkewSearch.h"
 
@@ -25,7 +26,7 @@ void TPatternDetector::WorkingSize(int32_t width, int32_t height, int32_t* worki
   *workingHeight = height;
 }
 
-float TPatternDetector::ProminentLevel(const TBitmap1Float& correlation, TPoint centre) {
+float TPatternDetector::Median(const TBitmap1Float& correlation) {
   std::vector<float> values;
   values.reserve(static_cast<size_t>(correlation.width) * correlation.height);
   for (int32_t y = 0; y < correlation.height; ++y) {
@@ -34,8 +35,7 @@ float TPatternDetector::ProminentLevel(const TBitmap1Float& correlation, TPoint 
   }
   if (values.empty()) return 0;
   std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-  const float median = values[values.size() / 2];
-  return median + kMinProminence * (correlation.At(centre.x, centre.y) - median);
+  return values[values.size() / 2];
 }
 
 void TPatternDetector::Luminance(TBitmap1U8& grey, const TBitmap3U8& image) {
@@ -100,9 +100,16 @@ bool TPatternDetector::FindLatticeImpl(const TBitmap3U8& image, float maxSkewAng
   if (bases.score < 0) return false;
   TPoint b1 = bases.base1, b2 = bases.base2;
   if (b2.x == 0 && b2.y == 0) b2 = TLatticeBases::PerpendicularBase(b1, ww, wh);
+  const float median = Median(correlation_);
+  const float zeroLag = correlation_.At(centre.x, centre.y);
+  out->periodicity = TLatticeBases::PeriodicityFactor(b1, b2, peaks_, centre,
+                                                      median + kMinProminence * (zeroLag - median));
+  // The peak offsets may fit a finer grid than the pattern repeats on; the autocorrelation
+  // values tell which of its points are repeats.
+  if (out->periodicity >= kMinPeriodicity && (bases.base2.x != 0 || bases.base2.y != 0))
+    TLatticeVerifier::Verify(&b1, &b2, peaks_, correlation_, centre, median);
   out->base1 = b1;
   out->base2 = b2;
-  out->periodicity = TLatticeBases::PeriodicityFactor(b1, b2, peaks_, centre, ProminentLevel(correlation_, centre));
 
   TPoint hv, vv;
   TLatticeBases::AxisVectors(b1, b2, &hv, &vv);

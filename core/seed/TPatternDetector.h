@@ -56,8 +56,8 @@ public:
   // Grey luminance of the working image, (19595 R + 38469 G + 7471 B + 32768) >> 16.
   static void Luminance(TBitmap1U8& grey, const TBitmap3U8& image);
 
-  // Autocorrelation level a prominent peak reaches (see kMinProminence).
-  static float ProminentLevel(const TBitmap1Float& correlation, TPoint centre);
+  // Median of the autocorrelation: its level between unrelated shifts.
+  static float Median(const TBitmap1Float& correlation);
 
 private:
   bool FindLatticeImpl(const TBitmap3U8& image, float maxSkewAngle, TLattice* lattice);

@@ -1,5 +1,6 @@
 #include "core/seed/TSeedPipeline.h"
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -112,6 +113,7 @@ TSeedResult TSeedPipeline::AddLoaded(TSeed& seed, bool useAutomatic, int32_t ind
     TSeedSanitizer::Sanitize(restored, seed.sourceImage->width, seed.sourceImage->height);
     seed.hScale = restored.hScale;
     seed.vScale = restored.vScale;
+    seed.flipMask = restored.flipMask;
     const bool quadChanged = !SameQuad(seed.quad, restored.quad);
     for (int32_t i = 0; i < 4; ++i) {
       seed.quad[i] = restored.quad[i];
@@ -211,6 +213,8 @@ TSeedStatus TSeedPipeline::Prepare(TSeed& seed) {
   if (!Allocate(seed.scaledImage)) return TSeedStatus::kOutOfMemory;
   TBitmap3U8& scaled = *seed.scaledImage;
   if (rescale_ || !scaled.HasPixels() || scaled.width != width || scaled.height != height) {
+    // A row longer than any image stride can hold is refused before anything is allocated.
+    if (static_cast<int64_t>(width) * 3 > INT32_MAX) return TSeedStatus::kScaleFailed;
     if (!scaled.ResizeTo(width, height, equal)) return TSeedStatus::kScaleFailed;
     rescale_ = false;
   }

@@ -88,7 +88,7 @@ public:
 
   // Removes the seed at index and destroys its images. Returns the selection that follows:
   // the same index (the next seed), the new last seed when index was the last, -1 when the
-  // set became empty; selected unchanged for an index outside the set.
+  // set is empty. An index outside the set removes nothing and is handed back.
   int32_t Remove(int32_t index);
   void RemoveAll();
 

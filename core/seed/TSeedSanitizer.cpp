@@ -2,12 +2,13 @@
 
 #include <cmath>
 
-#include "core/seed/TScaleSnapper.h"
 
 namespace {
 
 bool FixScale(float& scale) {
-  if (std::isfinite(scale) && scale >= TScaleSnapper::kMinScale && scale <= TScaleSnapper::kMaxScale) return false;
+  if (std::isfinite(scale) && scale >= TSeedSanitizer::kMinRestoredScale &&
+      scale <= TSeedSanitizer::kMaxRestoredScale)
+    return false;
   scale = 100.0f;
   return true;
 }

@@ -7,7 +7,12 @@
 
 class TSeedSanitizer {
 public:
-  // hScale and vScale that are not finite or lie outside 40..240 become 100; quad and
+  // Restored scales are used as stored (snapping may leave them a little outside the
+  // controls' 40..240); only values beyond this range count as damaged.
+  static constexpr float kMinRestoredScale = 10.0f;
+  static constexpr float kMaxRestoredScale = 960.0f;
+
+  // hScale and vScale that are not finite or lie outside the restored range become 100; quad and
   // autoQuad corners are clamped into 0..sourceWidth, 0..sourceHeight, a negative coordinate
   // counting as unsigned (so -1, like 2147483647, means the far edge); a repeat cell with a
   // non-finite value becomes empty, and a negative period empty; detectedRepeat likewise;

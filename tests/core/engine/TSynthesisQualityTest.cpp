@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "SynthesisFixtures.h"
 
@@ -36,50 +37,87 @@ TEST(TSynthesisQualityTest, TilingBothWaysIsSeamlessAcrossTheWrap) {
   }
 }
 
-// A rectangle generated inside known content continues it on every side. Blending may touch the
-// known pixels within the overlap border and blend margin around the rectangle, nothing beyond.
-TEST(TSynthesisQualityTest, SubRectangleContinuesTheKnownContentOnEverySide) {
-  const TRect rects[kRuns] = {{64, 72, 200, 190}, {50, 40, 210, 220}, {30, 60, 170, 230}, {80, 20, 230, 150}};
-  for (const char* name : {"stone.jpg", "cobblestone.jpg"}) {
+// Mean absolute sample difference between the pixels just outside a side of r (wrapped around
+// the canvas) and the first pixels inside it. Sides: 0 left, 1 top, 2 right, 3 bottom.
+double EdgeStep(const TBitmap3U8& im, const TRect& r, int side) {
+  const int32_t w = im.GetWidth(), h = im.GetHeight();
+  switch (side) {
+    case 0: return synthesis::ColumnDifference(im, (r.left - 1 + w) % w, r.left, r.top, r.bottom);
+    case 1: return synthesis::RowDifference(im, (r.top - 1 + h) % h, r.top, r.left, r.right);
+    case 2: return synthesis::ColumnDifference(im, r.right % w, r.right - 1, r.top, r.bottom);
+    default: return synthesis::RowDifference(im, r.bottom % h, r.bottom - 1, r.left, r.right);
+  }
+}
+
+// A rectangle generated inside known content continues it seamlessly on every side that has
+// content beyond it: the step from the last pixel outside to the first inside is no larger than
+// 1.2 times the step between neighbouring columns (rows) inside. Nothing outside the rectangle
+// changes, not even where pasting blended into it. Canvas edges end a side unless the canvas
+// wraps there; a rectangle spanning a wrapping canvas has no outside in that direction.
+TEST(TSynthesisQualityTest, SubRectangleContinuesTheKnownContentAndLeavesItUnchanged) {
+  struct TCase {
+    const char* label;
+    TRect rect;
+    uint32_t tiling;
+    bool sides[4];  // left, top, right, bottom have content beyond them
+  };
+  const TCase cases[] = {
+      {"inside", {64, 72, 200, 190}, 0, {true, true, true, true}},
+      {"inside, wrapping canvas", {40, 30, 210, 170}, kTilingBoth, {true, true, true, true}},
+      {"at the left edge", {0, 60, 150, 200}, 0, {false, true, true, true}},
+      {"at the left edge, wrapping across", {0, 60, 150, 200}, kTilingHorizontal, {true, true, true, true}},
+      {"top left corner", {0, 0, 140, 130}, 0, {false, false, true, true}},
+      {"top left corner, wrapping both ways", {0, 0, 140, 130}, kTilingBoth, {true, true, true, true}},
+      {"bottom right corner, wrapping vertically", {120, 130, 256, 256}, kTilingVertical, {true, true, false, true}},
+      {"full width, wrapping horizontally", {0, 70, 256, 190}, kTilingHorizontal, {false, true, false, true}},
+  };
+  constexpr uint32_t kSeedsPerCase = 3;
+  static const char* const kSides[4] = {"left", "top", "right", "bottom"};
+  for (const char* name : {"stone.jpg", "water.jpg", "bricks1.jpg", "cobblestone.jpg"}) {
     SCOPED_TRACE(name);
     REQUIRE_TEXTURE(path, name);
     auto photo = synthesis::LoadResized(path, 256, 256);
     ASSERT_TRUE(photo);
-    auto seed = synthesis::Crop(*photo, {100, 100, 228, 228});
-    double columns = 0, rows = 0, edges[4] = {0, 0, 0, 0};
-    for (uint32_t run = 0; run < kRuns; ++run) {
-      const TRect& r = rects[run];
-      TRig rig;
-      ASSERT_TRUE(rig.synthesizer.addSeed(seed.get(), nullptr, 0, 0, 0));
-      rig.makeCanvas(256, 256);
-      rig.canvas.image->CopyFrom(*photo);
-      rig.canvas.mask->Fill(255);
-      ASSERT_EQ(rig.generate(r, 0, run + 1), kGenerateOk);
-      const TBitmap3U8& im = *rig.canvas.image;
-      const TSynthesizer& s = rig.synthesizer;
+    // A flipped crop: the seed holds the canvas's texture but not its exact content.
+    auto crop = synthesis::Crop(*photo, {64, 64, 192, 192});
+    TBitmap3U8 seed;
+    ASSERT_TRUE(seed.Flip(true, *crop));
+    double steps[4] = {0, 0, 0, 0}, interior[4] = {0, 0, 0, 0};
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(c.label);
+      const TRect& r = c.rect;
+      for (uint32_t run = 1; run <= kSeedsPerCase; ++run) {
+        TRig rig;
+        ASSERT_TRUE(rig.synthesizer.addSeed(&seed, nullptr, 0, 0, 0));
+        rig.makeCanvas(256, 256);
+        rig.canvas.image->CopyFrom(*photo);
+        rig.canvas.mask->Fill(255);
+        ASSERT_EQ(rig.generate(r, c.tiling, run), kGenerateOk);
+        const TBitmap3U8& im = *rig.canvas.image;
+        const TSynthesizer& s = rig.synthesizer;
 
-      EXPECT_FALSE(synthesis::SameBytes(im, *photo, r));
-      columns += synthesis::InteriorColumnDifference(im, r);
-      rows += synthesis::InteriorRowDifference(im, r);
-      edges[0] += synthesis::ColumnDifference(im, r.left - 1, r.left, r.top, r.bottom);
-      edges[1] += synthesis::RowDifference(im, r.top - 1, r.top, r.left, r.right);
-      edges[2] += synthesis::ColumnDifference(im, r.right - 1, r.right, r.top, r.bottom);
-      edges[3] += synthesis::RowDifference(im, r.bottom - 1, r.bottom, r.left, r.right);
+        EXPECT_FALSE(synthesis::SameBytes(im, *photo, r));
+        for (int32_t y = 0; y < 256; ++y)
+          for (int32_t x = 0; x < 256; ++x) {
+            if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) continue;
+            for (int k = 0; k < 3; ++k) ASSERT_EQ(im.PixelPtr(x, y)[k], photo->PixelPtr(x, y)[k]) << x << "," << y;
+          }
+        EXPECT_TRUE(s.knownMask.IsUniform(s.knownMask.Bounds(), 255));
 
-      const int32_t reach = static_cast<int32_t>(s.borderX) + s.blendMargin;
-      const TRect near{r.left - reach, r.top - reach, r.right + reach, r.bottom + reach};
-      for (int32_t y = 0; y < 256; ++y) {
-        for (int32_t x = 0; x < 256; ++x) {
-          if (x >= near.left && x < near.right && y >= near.top && y < near.bottom) continue;
-          for (int k = 0; k < 3; ++k) ASSERT_EQ(im.PixelPtr(x, y)[k], photo->PixelPtr(x, y)[k]) << x << "," << y;
+        const double columns = synthesis::InteriorColumnDifference(im, r);
+        const double rows = synthesis::InteriorRowDifference(im, r);
+        for (int side = 0; side < 4; ++side) {
+          if (!c.sides[side]) continue;
+          steps[side] += EdgeStep(im, r, side);
+          interior[side] += side % 2 == 0 ? columns : rows;
         }
       }
-      EXPECT_TRUE(s.knownMask.IsUniform(s.knownMask.Bounds(), 255));
     }
-    EXPECT_LE(edges[0], 1.2 * columns) << "left; interior " << columns / kRuns;
-    EXPECT_LE(edges[1], 1.2 * rows) << "top; interior " << rows / kRuns;
-    EXPECT_LE(edges[2], 1.2 * columns) << "right; interior " << columns / kRuns;
-    EXPECT_LE(edges[3], 1.2 * rows) << "bottom; interior " << rows / kRuns;
+    std::printf("%s edge step / interior step: left %.2f, top %.2f, right %.2f, bottom %.2f\n", name,
+                steps[0] / interior[0], steps[1] / interior[1], steps[2] / interior[2], steps[3] / interior[3]);
+    for (int side = 0; side < 4; ++side)
+      EXPECT_LE(steps[side], 1.2 * interior[side])
+          << kSides[side] << ": step " << steps[side] << ", interior " << interior[side];
   }
 }
 

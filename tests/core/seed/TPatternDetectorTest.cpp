@@ -98,7 +98,7 @@ TEST(TPatternDetector, BricksGiveTheirVisibleRepeat) {
 // down, measured by hand: a shift of 682 px maps the laying pattern onto itself, one of 341 px
 // does not), but its autocorrelation peaks on the whole brick-width grid are almost as strong
 // as those of the true lattice, and the lattice chosen from the peak offsets is a finer one.
-TEST(TPatternDetector, DISABLED_HerringbonePavingGivesItsVisibleRepeat) {
+TEST(TPatternDetector, HerringbonePavingGivesItsVisibleRepeat) {
   REQUIRE_TEXTURE(path, "paving_2k.jpg");
   auto img = seedimages::Photo(path);
   ASSERT_TRUE(img);

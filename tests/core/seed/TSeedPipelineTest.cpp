@@ -74,7 +74,7 @@ TEST_F(SeedPipelineTest, FilesGoAfterTheSelectionInOrderAndAnUnreadableOneIsSkip
   REQUIRE_TEXTURE(first, "quilt_t9.png");
   REQUIRE_TEXTURE(third, "quilt_t5.png");
   const std::string broken = dir_.file("broken.jpg");
-  ASSERT_TRUE(testsupport::WriteFile(broken, std::string("\xFF\xD8\xFF\xE0 not really a jpeg", 24)));
+  ASSERT_TRUE(testsupport::WriteFile(broken, std::string("\xFF\xD8\xFF\xE0 not really a jpeg")));
   const std::vector<std::wstring> paths = {Wide(first), Wide(broken), Wide(third)};
 
   struct Case {
@@ -126,6 +126,7 @@ TEST_F(SeedPipelineTest, AddedPhotographHasTheWholeChainPrepared) {
   EXPECT_EQ(seed.scaledImage->width, w);
   EXPECT_EQ(seed.scaledImage->height, h);
 
+  ASSERT_GT(seed.PeriodX(), 0.0f);  // a clearly repeating weave
   const float detected[4] = {seed.repeatLeft, seed.repeatTop, seed.repeatRight, seed.repeatBottom};
   for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(seed.detectedRepeat[i], detected[i]);
   EXPECT_FALSE(seed.gridShown);
@@ -147,7 +148,9 @@ TEST_F(SeedPipelineTest, SkewBeyondTheSearchRangeKeepsTheIdentityQuad) {
     EXPECT_EQ(seed.IsIdentityQuad(), c.identity);
     for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(seed.autoQuad[i], seed.quad[i]);
     ASSERT_TRUE(seed.straightImage);
-    if (c.identity) EXPECT_TRUE(SamePixels(*seed.straightImage, *seed.sourceImage));
+    if (c.identity) {
+      EXPECT_TRUE(SamePixels(*seed.straightImage, *seed.sourceImage));
+    }
   }
 }
 
@@ -345,7 +348,9 @@ TEST_F(SeedPipelineTest, RestoredSettingsReplaceTheAnalysisAndGarbageFallsBack) 
     EXPECT_EQ(seed.flipMask & ~7u, 0u);
     EXPECT_TRUE(std::isfinite(seed.repeatLeft) && std::isfinite(seed.repeatRight));
     ASSERT_TRUE(seed.scaledImage && seed.scaledImage->HasPixels());
-    if (!c.identity) EXPECT_FALSE(SamePixels(*seed.straightImage, *seed.sourceImage));
+    if (!c.identity) {
+      EXPECT_FALSE(SamePixels(*seed.straightImage, *seed.sourceImage));
+    }
   }
 }
 
@@ -394,7 +399,7 @@ TEST_F(SeedPipelineTest, ScalingFailureIsReportedAndRecovers) {
   AddMemorySeed();
   TSeedSettings edited = seeds_[0];
   edited.scaleSnap = false;
-  edited.hScale = 1e9f;  // a width no image can have
+  edited.hScale = 1e10f;  // a width no image row can hold
   EXPECT_EQ(pipeline_.ApplySettings(0, edited).status, TSeedStatus::kScaleFailed);
   edited.hScale = 100;
   ASSERT_TRUE(pipeline_.ApplySettings(0, edited).Ok());

@@ -4,12 +4,12 @@
 
 #include <limits>
 
-TEST(TSeedSanitizer, ScalesOutsideTheLimitsFallBackTo100) {
+TEST(TSeedSanitizer, DamagedScalesFallBackTo100) {
   const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
   struct Case {
     float in, out;
-  } cases[] = {{100, 100}, {40, 40}, {240, 240}, {73.5f, 73.5f}, {39.9f, 100}, {240.5f, 100},
-               {0, 100},   {-80, 100}, {inf, 100}, {-inf, 100}, {nan, 100}};
+  } cases[] = {{100, 100}, {40, 40}, {240, 240}, {73.5f, 73.5f}, {39.9f, 39.9f}, {243.0f, 243.0f},
+               {9.9f, 100}, {961.0f, 100}, {1e9f, 100}, {0, 100}, {-80, 100}, {inf, 100}, {-inf, 100}, {nan, 100}};
   for (const Case& c : cases) {
     TSeedSettings s;
     s.hScale = c.in;

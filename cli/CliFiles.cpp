@@ -1,0 +1,90 @@
+#include "cli/CliFiles.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "core/image/TBitmap3.h"
+
+bool Utf8ToWide(const std::string& text, std::wstring* out) {
+  out->clear();
+  out->reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    uint32_t cp = 0;
+    size_t extra = 0;
+    if (c < 0x80) cp = c;
+    else if ((c & 0xE0) == 0xC0) cp = c & 0x1F, extra = 1;
+    else if ((c & 0xF0) == 0xE0) cp = c & 0x0F, extra = 2;
+    else if ((c & 0xF8) == 0xF0) cp = c & 0x07, extra = 3;
+    else return false;
+    if (i + extra >= text.size()) return false;
+    for (size_t k = 1; k <= extra; ++k) {
+      const unsigned char d = static_cast<unsigned char>(text[i + k]);
+      if ((d & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (d & 0x3F);
+    }
+    static const uint32_t kMinOf[4] = {0, 0x80, 0x800, 0x10000};
+    if (cp < kMinOf[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    out->push_back(static_cast<wchar_t>(cp));
+    i += extra + 1;
+  }
+  return true;
+}
+
+std::string InputReadReason(const std::string& path, int32_t loadCode) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return std::strerror(errno);
+  if (S_ISDIR(st.st_mode)) return std::strerror(EISDIR);
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::strerror(errno);
+  close(fd);
+  if (!S_ISREG(st.st_mode)) return "not a regular file";
+  if (st.st_size == 0) return "the file is empty";
+  switch (loadCode) {
+    case kLoadUnknownFormat: return "not an image in a readable format";
+    case kLoadOutOfMemory: return "the image is too large, or memory ran out";
+    default: return "the image data is damaged or cannot be decoded";
+  }
+}
+
+bool CheckOutputWritable(const std::string& path, std::string* reason) {
+  struct stat st;
+  if (stat(path.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) {
+      *reason = std::strerror(EISDIR);
+      return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+      *reason = "not a regular file";
+      return false;
+    }
+    if (access(path.c_str(), W_OK) != 0) {
+      *reason = std::strerror(errno);
+      return false;
+    }
+  } else if (errno != ENOENT) {
+    *reason = std::strerror(errno);
+    return false;
+  }
+  // The save writes a new file beside the target and renames it: the folder must take one.
+  const size_t slash = path.rfind('/');
+  const std::string dir = slash == std::string::npos ? std::string(".") : (slash == 0 ? "/" : path.substr(0, slash));
+  std::string probe = dir + "/.tessaran-cli-XXXXXX";
+  std::vector<char> name(probe.begin(), probe.end());
+  name.push_back('\0');
+  const int fd = mkstemp(name.data());
+  if (fd < 0) {
+    *reason = std::strerror(errno);
+    return false;
+  }
+  close(fd);
+  unlink(name.data());
+  return true;
+}

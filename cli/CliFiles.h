@@ -1,0 +1,16 @@
+#pragma once
+// File-system helpers of the command-line generator: names, reasons and write checks.
+#include <cstdint>
+#include <string>
+
+// UTF-8 to wide text; false for bytes that are not valid UTF-8.
+bool Utf8ToWide(const std::string& text, std::wstring* out);
+
+// Why the image file at path could not be read, given the image reader's result code (one of
+// the kLoad* codes): the operating system's reason when the file cannot be opened, else what
+// the reader found.
+std::string InputReadReason(const std::string& path, int32_t loadCode);
+
+// Whether an image can be saved at path: the folder exists and takes a new file, and whatever
+// is at path is a regular file that may be replaced. False with *reason otherwise.
+bool CheckOutputWritable(const std::string& path, std::string* reason);

@@ -1,0 +1,70 @@
+#include "cli/SeedAnalysisJson.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "core/engine/TPixGenWorker.h"
+#include "core/seed/TSeed.h"
+
+namespace {
+
+// Shortest text that reads back as the same float; null for values JSON cannot hold.
+std::string Number(float v) {
+  if (!std::isfinite(v)) return "null";
+  char text[32];
+  const auto r = std::to_chars(text, text + sizeof text, v);
+  return std::string(text, r.ptr);
+}
+
+std::string Pair(int32_t a, int32_t b) { return "[" + std::to_string(a) + "," + std::to_string(b) + "]"; }
+
+std::string SizeOf(const TBitmap3U8* image) {
+  return image ? Pair(image->GetWidth(), image->GetHeight()) : std::string("null");
+}
+
+}  // namespace
+
+std::string JsonString(const std::string& text) {
+  std::string out = "\"";
+  for (const char ch : text) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20) {
+          char esc[8];
+          std::snprintf(esc, sizeof esc, "\\u%04x", c);
+          out += esc;
+        } else {
+          out += ch;
+        }
+    }
+  }
+  return out + "\"";
+}
+
+std::string SeedAnalysisJson(const std::string& file, const TSeed& seed, float skewAngle) {
+  float periodX = 0, periodY = 0;
+  SeedPeriods(seed, &periodX, &periodY);
+  std::string quad = "[";
+  for (int32_t i = 0; i < 4; ++i) quad += (i ? "," : "") + Pair(seed.quad[i].x, seed.quad[i].y);
+  quad += "]";
+  std::string json = "{\"file\":" + JsonString(file);
+  json += ",\"sourceSize\":" + SizeOf(seed.sourceImage.get());
+  json += ",\"skewAngle\":" + Number(skewAngle);
+  json += ",\"quad\":" + quad;
+  json += ",\"straightSize\":" + SizeOf(seed.straightImage.get());
+  json += ",\"repeatCell\":[" + Number(seed.repeatLeft) + "," + Number(seed.repeatTop) + "," +
+          Number(seed.repeatRight) + "," + Number(seed.repeatBottom) + "]";
+  json += ",\"periods\":[" + Number(periodX) + "," + Number(periodY) + "]";
+  json += std::string(",\"needsGridPattern\":") + (seed.needsGridPattern ? "true" : "false");
+  json += ",\"hScale\":" + Number(seed.hScale);
+  json += ",\"vScale\":" + Number(seed.vScale);
+  json += ",\"scaledSize\":" + SizeOf(seed.scaledImage.get());
+  return json + "}";
+}

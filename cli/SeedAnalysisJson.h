@@ -1,0 +1,15 @@
+#pragma once
+// One line of --analyze output: what the seed preparation decided for a seed, as a JSON object.
+#include <string>
+
+struct TSeed;
+
+// file is the name as given on the command line (UTF-8). Fields: file, sourceSize [w, h],
+// skewAngle (degrees), quad [[x, y] x4: top-left, top-right, bottom-left, bottom-right, source
+// pixels], straightSize [w, h], repeatCell [left, top, right, bottom] (straightened pixels),
+// periods [x, y] (scaled pixels, as the engine gets them; 0 without a pattern),
+// needsGridPattern, hScale, vScale (percent), scaledSize [w, h]. No line break at the end.
+std::string SeedAnalysisJson(const std::string& file, const TSeed& seed, float skewAngle);
+
+// text as a JSON string literal, quotes included.
+std::string JsonString(const std::string& text);

@@ -1,0 +1,56 @@
+#pragma once
+// Command line of the generator: what to read, what to make and where to write it.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/image/ImageTypes.h"
+#include "core/image/TBitmap3.h"
+
+// One seed argument and the exclusion mask that followed it.
+struct TCliSeedArg {
+  std::string path;
+  std::string maskPath;  // empty: no mask
+};
+
+struct TCliOptions {
+  static constexpr int32_t kMinSide = 32;
+  static constexpr int32_t kMaxSide = 16384;
+  static constexpr float kMinScale = 40.0f;
+  static constexpr float kMaxScale = 240.0f;
+
+  std::vector<TCliSeedArg> seeds;
+  std::string outputPath;
+  TImageFileFormat outputFormat = kFormatPng;
+  int32_t width = 1024, height = 1024;
+  bool sizeGiven = false;
+  uint32_t tiling = 3;      // bit 2 horizontal, bit 1 vertical
+  uint32_t randomSeed = 0;  // 0: draw one
+  std::string canvasPath;
+  TRect rect;  // empty: the whole canvas
+  bool rectGiven = false;
+  float hScale = 0, vScale = 0;
+  bool scaleGiven = false;
+  bool light = true;
+  bool color = false;
+  uint32_t flipMask = 0;
+  bool quiet = false;
+  bool analyze = false;
+  bool help = false;
+  bool version = false;
+};
+
+// Parses the arguments after the program name. False with *error naming the bad option (the
+// caller prints it and the usage) on any mistake. --help and --version succeed at once.
+bool ParseCliOptions(const std::vector<std::string>& args, TCliOptions* options, std::string* error);
+
+// Writer format for a file name's extension (.png .jpg .jpeg .bmp .tga .tif .tiff, any case).
+bool OutputFormatFromPath(const std::string& path, TImageFileFormat* format);
+
+// The rectangle to generate on a canvas of the given size: the whole canvas without --rect. False
+// with *error when the given rectangle is empty or leaves the canvas.
+bool ResolveCliRect(const TCliOptions& options, int32_t canvasWidth, int32_t canvasHeight, TRect* rect,
+                    std::string* error);
+
+extern const char* const kCliUsage;
+extern const char* const kCliVersion;

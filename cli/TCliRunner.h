@@ -1,0 +1,39 @@
+#pragma once
+// One run of the command-line generator: checks the output, reads the canvas and the seeds,
+// runs the generation job exactly as the editor's Generate command does, and writes the file.
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "cli/TCliOptions.h"
+#include "cli/TCliProgress.h"
+
+class TCliInterrupt;
+class TSeedSet;
+struct TCanvasImage;
+
+class TCliRunner {
+public:
+  // out receives the --analyze lines and the closing line, err the progress and the messages.
+  // The toolkit must be initialised (the job runs on a toolkit thread).
+  TCliRunner(const TCliOptions& options, std::FILE* out, std::FILE* err, TCliProgress::TMode progressMode,
+             const TCliInterrupt& interrupt);
+
+  // Returns the process exit code (TCliExitCode).
+  int Run();
+
+private:
+  int Usage(const std::string& message);
+  int Error(int code, const std::string& message);
+  int Interrupted();
+  int LoadCanvas(TCanvasImage* canvas, bool* fromFile);
+  int LoadSeeds(TSeedSet& seeds, int32_t canvasWidth, int32_t canvasHeight);
+  double Seconds() const;
+
+  const TCliOptions& options_;
+  std::FILE* out_;
+  std::FILE* err_;
+  TCliProgress progress_;
+  const TCliInterrupt& interrupt_;
+  std::chrono::steady_clock::time_point start_;
+};

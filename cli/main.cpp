@@ -1,0 +1,43 @@
+// tessaran-cli: generates texture images from seed photographs without a window.
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <wx/init.h>
+
+#include "cli/TCliExitCode.h"
+#include "cli/TCliInterrupt.h"
+#include "cli/TCliOptions.h"
+#include "cli/TCliRunner.h"
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  TCliOptions options;
+  std::string error;
+  if (!ParseCliOptions(args, &options, &error)) {
+    std::fprintf(stderr, "tessaran-cli: %s\n\n%s", error.c_str(), kCliUsage);
+    return kExitUsage;
+  }
+  if (options.help) {
+    std::fputs(kCliUsage, stdout);
+    return kExitOk;
+  }
+  if (options.version) {
+    std::printf("%s\n", kCliVersion);
+    return kExitOk;
+  }
+
+  TCliInterrupt interrupt;
+  wxInitializer toolkit;  // the generation job is a toolkit thread
+  if (!toolkit.IsOk()) {
+    std::fprintf(stderr, "tessaran-cli: Error generating image (the thread library could not start)\n");
+    return kExitGenerate;
+  }
+  const TCliProgress::TMode mode = options.quiet          ? TCliProgress::TMode::kQuiet
+                                   : isatty(STDERR_FILENO) ? TCliProgress::TMode::kBar
+                                                           : TCliProgress::TMode::kLines;
+  TCliRunner runner(options, stdout, stderr, mode, interrupt);
+  return runner.Run();
+}

@@ -1,0 +1,427 @@
+// The tessaran-cli program end to end: files it writes from real photographs, and every way it
+// fails (exit code, message, and what happens to an existing output file).
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "CliProcess.h"
+#include "MiniJson.h"
+#include "core/image/TBitmap3U8.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+using clitest::RunCli;
+using clitest::TCliOutcome;
+using clitest::TJson;
+using testsupport::TempDir;
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return {};
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0;
+}
+
+std::vector<std::string> DirEntries(const std::string& dir) {
+  std::vector<std::string> names;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* e = readdir(d)) {
+      const std::string n = e->d_name;
+      if (n != "." && n != "..") names.push_back(n);
+    }
+    closedir(d);
+  }
+  return names;
+}
+
+std::unique_ptr<TBitmap3U8> Load(const std::string& path) {
+  auto image = std::make_unique<TBitmap3U8>();
+  if (image->LoadA(path.c_str()) != kLoadOk) return nullptr;
+  return image;
+}
+
+// A photograph resized and saved as PNG: a canvas of known content.
+bool SaveResizedPhoto(const std::string& photo, int32_t w, int32_t h, const std::string& path) {
+  auto source = Load(photo);
+  TBitmap3U8 resized;
+  return source && resized.ResizeTo(w, h, *source) && resized.SaveA(path.c_str(), kFormatPng, 0);
+}
+
+// Mean absolute sample difference between columns x0 and x1 (rows y0 and y1).
+double ColumnDifference(const TBitmap3U8& im, int32_t x0, int32_t x1) {
+  double sum = 0;
+  for (int32_t y = 0; y < im.height; ++y)
+    for (int k = 0; k < 3; ++k) sum += std::abs(im.PixelPtr(x0, y)[k] - im.PixelPtr(x1, y)[k]);
+  return sum / (3.0 * im.height);
+}
+double RowDifference(const TBitmap3U8& im, int32_t y0, int32_t y1) {
+  double sum = 0;
+  for (int32_t x = 0; x < im.width; ++x)
+    for (int k = 0; k < 3; ++k) sum += std::abs(im.PixelPtr(x, y0)[k] - im.PixelPtr(x, y1)[k]);
+  return sum / (3.0 * im.width);
+}
+double InteriorColumnDifference(const TBitmap3U8& im) {
+  double sum = 0;
+  for (int32_t x = 0; x + 1 < im.width; ++x) sum += ColumnDifference(im, x, x + 1);
+  return sum / (im.width - 1);
+}
+double InteriorRowDifference(const TBitmap3U8& im) {
+  double sum = 0;
+  for (int32_t y = 0; y + 1 < im.height; ++y) sum += RowDifference(im, y, y + 1);
+  return sum / (im.height - 1);
+}
+
+bool SamePixels(const TBitmap3U8& a, const TBitmap3U8& b) {
+  if (a.width != b.width || a.height != b.height) return false;
+  for (int32_t y = 0; y < a.height; ++y)
+    for (int32_t x = 0; x < 3 * a.width; ++x)
+      if (a.RowPtr(y)[x] != b.RowPtr(y)[x]) return false;
+  return true;
+}
+
+// The seed printed on the closing line ("..., random seed N, ..."), 0 when absent.
+uint32_t PrintedSeed(const std::string& out) {
+  const size_t at = out.rfind("random seed ");
+  if (at == std::string::npos) return 0;
+  return static_cast<uint32_t>(std::strtoul(out.c_str() + at + 12, nullptr, 10));
+}
+
+std::string Describe(const TCliOutcome& r) {
+  return "exit " + std::to_string(r.exitCode) + " signal " + std::to_string(r.signal) + "\nstdout:\n" + r.out +
+         "\nstderr:\n" + r.err;
+}
+
+// A tiled canvas joins itself across the wrap as smoothly as neighbouring interior columns
+// and rows join; the closing line names the file, size and random seed; progress comes as one
+// line per 10 percent when the error stream is no terminal, and not at all with --quiet.
+TEST(TCliEndToEndTest, TileablePngFromAPhotograph) {
+  REQUIRE_TEXTURE(photo, "stone.jpg");
+  TempDir dir;
+  double columns = 0, rows = 0, wrapColumns = 0, wrapRows = 0;
+  for (uint32_t seed = 1; seed <= 4; ++seed) {
+    SCOPED_TRACE(seed);
+    const std::string out = dir.file("tile" + std::to_string(seed) + ".png");
+    std::vector<std::string> args = {photo, "-o", out, "-s", "256x256", "-t", "both", "-r", std::to_string(seed)};
+    if (seed > 1) args.push_back("-q");
+    const TCliOutcome r = RunCli(args);
+    ASSERT_EQ(r.exitCode, 0) << Describe(r);
+    EXPECT_NE(r.out.find(out + ": 256x256, random seed " + std::to_string(seed) + ", "), std::string::npos) << r.out;
+    if (seed == 1) {
+      for (int p = 10; p <= 100; p += 10)
+        EXPECT_NE(r.err.find("tessaran-cli: " + std::to_string(p) + "% ("), std::string::npos) << r.err;
+    } else {
+      EXPECT_EQ(r.err, "");
+    }
+    EXPECT_EQ(ReadBytes(out).substr(0, 4), "\x89PNG");
+    auto im = Load(out);
+    ASSERT_TRUE(im);
+    ASSERT_EQ(im->width, 256);
+    ASSERT_EQ(im->height, 256);
+    columns += InteriorColumnDifference(*im);
+    rows += InteriorRowDifference(*im);
+    wrapColumns += ColumnDifference(*im, 255, 0);
+    wrapRows += RowDifference(*im, 255, 0);
+  }
+  EXPECT_LE(wrapColumns, 1.2 * columns) << "interior " << columns / 4 << ", wrap " << wrapColumns / 4;
+  EXPECT_LE(wrapRows, 1.2 * rows) << "interior " << rows / 4 << ", wrap " << wrapRows / 4;
+}
+
+// Generating a rectangle of a canvas read from a file changes nothing outside the rectangle,
+// not even where the pasting blends into its surroundings.
+TEST(TCliEndToEndTest, CanvasRectangleLeavesEveryPixelOutsideUnchanged) {
+  REQUIRE_TEXTURE(photo, "stone.jpg");
+  REQUIRE_TEXTURE(canvasPhoto, "cobblestone.jpg");
+  TempDir dir;
+  const std::string canvasPath = dir.file("canvas.png");
+  ASSERT_TRUE(SaveResizedPhoto(canvasPhoto, 256, 224, canvasPath));
+  auto canvas = Load(canvasPath);
+  ASSERT_TRUE(canvas);
+  struct TCase {
+    const char* rect;
+    const char* tiling;
+    TRect r;
+  };
+  const TCase cases[] = {
+      {"64,72,200,190", "none", {64, 72, 200, 190}},
+      {"0,60,150,224", "both", {0, 60, 150, 224}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.rect);
+    const std::string out = dir.file("out.png");
+    const TCliOutcome r =
+        RunCli({photo, "--canvas", canvasPath, "--rect", c.rect, "-t", c.tiling, "-r", "5", "-q", "-o", out});
+    ASSERT_EQ(r.exitCode, 0) << Describe(r);
+    auto im = Load(out);
+    ASSERT_TRUE(im);
+    ASSERT_EQ(im->width, 256);
+    ASSERT_EQ(im->height, 224);
+    int64_t changedInside = 0, changedOutside = 0;
+    for (int32_t y = 0; y < im->height; ++y)
+      for (int32_t x = 0; x < im->width; ++x) {
+        const bool inside = x >= c.r.left && x < c.r.right && y >= c.r.top && y < c.r.bottom;
+        bool same = true;
+        for (int k = 0; k < 3; ++k) same = same && im->PixelPtr(x, y)[k] == canvas->PixelPtr(x, y)[k];
+        if (!same) ++(inside ? changedInside : changedOutside);
+      }
+    EXPECT_EQ(changedOutside, 0);
+    EXPECT_GT(changedInside, int64_t(c.r.Width()) * c.r.Height() / 2);
+  }
+}
+
+// Without --random-seed a fresh seed is drawn and printed; giving it back reproduces the file
+// byte for byte, and another seed gives another texture.
+TEST(TCliEndToEndTest, RandomSeedIsPrintedAndReproducesTheFile) {
+  REQUIRE_TEXTURE(photo, "water.jpg");
+  TempDir dir;
+  const std::string first = dir.file("first.png"), again = dir.file("again.png"), other = dir.file("other.png");
+  const TCliOutcome drawn = RunCli({photo, "-q", "-s", "192x160", "-o", first});
+  ASSERT_EQ(drawn.exitCode, 0) << Describe(drawn);
+  const uint32_t seed = PrintedSeed(drawn.out);
+  ASSERT_NE(seed, 0u) << drawn.out;
+
+  const TCliOutcome repeated = RunCli({photo, "-q", "-s", "192x160", "-r", std::to_string(seed), "-o", again});
+  ASSERT_EQ(repeated.exitCode, 0) << Describe(repeated);
+  EXPECT_EQ(PrintedSeed(repeated.out), seed);
+  const std::string bytes = ReadBytes(first);
+  ASSERT_FALSE(bytes.empty());
+  EXPECT_TRUE(bytes == ReadBytes(again));
+
+  const std::string next = std::to_string(seed == 4294967295u ? 1u : seed + 1);
+  const TCliOutcome changed = RunCli({photo, "-q", "-s", "192x160", "-r", next, "-o", other});
+  ASSERT_EQ(changed.exitCode, 0) << Describe(changed);
+  auto a = Load(first), b = Load(other);
+  ASSERT_TRUE(a && b);
+  EXPECT_FALSE(SamePixels(*a, *b));
+
+  const TCliOutcome drawnAgain = RunCli({photo, "-q", "-s", "64x64", "-o", dir.file("small.png")});
+  ASSERT_EQ(drawnAgain.exitCode, 0) << Describe(drawnAgain);
+  EXPECT_NE(PrintedSeed(drawnAgain.out), seed);  // drawn from the clock, not a constant
+}
+
+// Each failure: its exit code, a message naming the culprit, and an existing output file left
+// exactly as it was (or, where the output path is the problem, nothing created).
+TEST(TCliEndToEndTest, FailuresExitWithTheirCodeAndKeepTheOutput) {
+  REQUIRE_TEXTURE(photo, "stone.jpg");
+  TempDir dir;
+  const std::string text = dir.file("notes.txt"), fake = dir.file("fake.png"), black = dir.file("black.png");
+  ASSERT_TRUE(testsupport::WriteFile(text, "just some words\n"));
+  ASSERT_TRUE(testsupport::WriteFile(fake, "not really a PNG file\n"));
+  TBitmap3U8 blackImage;
+  ASSERT_TRUE(blackImage.Create(40, 40));
+  blackImage.Fill(0, 0, 0);
+  ASSERT_TRUE(blackImage.SaveA(black.c_str(), kFormatPng, 0));
+  ASSERT_EQ(mkdir(dir.file("folder").c_str(), 0755), 0);
+
+  const std::string existing = dir.file("existing.png");
+  const std::string oldBytes = "the previous output";
+  struct TCase {
+    const char* label;
+    std::vector<std::string> args;  // the output option is added: -o existing unless output is set
+    std::string output;
+    int code;
+    std::vector<std::string> says;
+  };
+  const std::string usage = "Usage: tessaran-cli";
+  const std::vector<TCase> cases = {
+      {"missing seed", {dir.file("missing.jpg")}, "", 3, {"missing.jpg", "No such file or directory"}},
+      {"text file as seed", {text}, "", 3, {"notes.txt", "not an image"}},
+      {"text file named like an image", {fake}, "", 3, {"fake.png", "damaged or cannot be decoded"}},
+      {"folder as seed", {dir.file("folder")}, "", 3, {"folder", "Is a directory"}},
+      {"missing mask", {photo, "--mask", dir.file("nomask.png")}, "", 3, {"nomask.png", "No such file"}},
+      {"missing canvas", {photo, "--canvas", dir.file("nocanvas.png")}, "", 3, {"nocanvas.png", "No such file"}},
+      {"size too small", {photo, "-s", "16x64"}, "", 2, {"-s: ", "16x64", usage}},
+      {"size not a size", {photo, "--size", "big"}, "", 2, {"--size: ", usage}},
+      {"rectangle off the canvas", {photo, "-s", "64x64", "--rect", "0,0,65,10"}, "", 2, {"--rect: ", usage}},
+      {"unknown option", {photo, "--colour"}, "", 2, {"--colour: unknown option", usage}},
+      {"every seed pixel masked", {photo, "-s", "128x128", "--mask", black}, "", 4,
+       {"Seed image has not enough pixels"}},
+      {"missing output folder", {photo}, dir.file("nowhere/out.png"), 5, {"nowhere/out.png", "No such file"}},
+      {"output folder is a file", {photo}, text + "/out.png", 5, {"notes.txt/out.png", "Not a directory"}},
+      {"output is a folder", {photo}, dir.file("folder.png"), 5, {"folder.png", "Is a directory"}},
+  };
+  ASSERT_EQ(mkdir(dir.file("folder.png").c_str(), 0755), 0);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    ASSERT_TRUE(testsupport::WriteFile(existing, oldBytes));
+    const auto before = DirEntries(dir.path());
+    std::vector<std::string> args = c.args;
+    args.push_back("-o");
+    args.push_back(c.output.empty() ? existing : c.output);
+    args.push_back("-r");
+    args.push_back("3");
+    const TCliOutcome r = RunCli(args);
+    EXPECT_EQ(r.exitCode, c.code) << Describe(r);
+    EXPECT_EQ(r.err.rfind("tessaran-cli: ", 0), 0u) << r.err;
+    for (const std::string& s : c.says) EXPECT_NE(r.err.find(s), std::string::npos) << s << "\n" << r.err;
+    EXPECT_EQ(ReadBytes(existing), oldBytes);
+    EXPECT_EQ(DirEntries(dir.path()).size(), before.size());  // no file left behind
+  }
+  // A directory without write permission stops the run before any work (root writes anywhere).
+  if (geteuid() != 0) {
+    const std::string locked = dir.file("locked");
+    ASSERT_EQ(mkdir(locked.c_str(), 0555), 0);
+    const TCliOutcome r = RunCli({photo, "-o", locked + "/out.png"});
+    EXPECT_EQ(r.exitCode, 5) << Describe(r);
+    EXPECT_NE(r.err.find("Permission denied"), std::string::npos) << r.err;
+  }
+}
+
+// A save that fails halfway (the file size limit cuts the write short) leaves the existing
+// output untouched and no partial file behind.
+TEST(TCliEndToEndTest, FailedSaveKeepsTheExistingOutput) {
+  REQUIRE_TEXTURE(photo, "stone.jpg");
+  TempDir dir;
+  const std::string out = dir.file("out.png");
+  const std::string oldBytes = "the previous output";
+  ASSERT_TRUE(testsupport::WriteFile(out, oldBytes));
+  // 64 blocks of at least 512 bytes; a 256x256 PNG of a photograph is far larger.
+  const TCliOutcome r = RunCli({photo, "-q", "-s", "256x256", "-r", "9", "-o", out}, "ulimit -f 64; trap '' XFSZ;");
+  EXPECT_EQ(r.exitCode, 5) << Describe(r);
+  EXPECT_NE(r.err.find("cannot write '" + out + "'"), std::string::npos) << r.err;
+  EXPECT_EQ(ReadBytes(out), oldBytes);
+  EXPECT_EQ(DirEntries(dir.path()), std::vector<std::string>{"out.png"});
+}
+
+// --analyze prints one JSON object per seed with what the preparation decided for the canvas
+// size; the canvas size enters the seed's reference size, and --scale is used as given.
+TEST(TCliEndToEndTest, AnalyzePrintsOneJsonObjectPerSeed) {
+  REQUIRE_TEXTURE(stone, "stone.jpg");
+  REQUIRE_TEXTURE(quilt, "quilt_t3.png");
+  auto stoneImage = Load(stone), quiltImage = Load(quilt);
+  ASSERT_TRUE(stoneImage && quiltImage);
+
+  auto analyze = [](std::vector<std::string> args, std::vector<TJson>* lines) {
+    args.insert(args.begin(), "--analyze");
+    const TCliOutcome r = RunCli(args);
+    ASSERT_EQ(r.exitCode, 0) << Describe(r);
+    std::istringstream in(r.out);
+    std::string line;
+    while (std::getline(in, line)) {
+      TJson json;
+      ASSERT_TRUE(clitest::ParseJson(line, &json)) << line;
+      ASSERT_EQ(json.kind, TJson::TKind::kObject) << line;
+      lines->push_back(json);
+    }
+  };
+  std::vector<TJson> big, small, scaled;
+  analyze({stone, quilt}, &big);
+  analyze({"-s", "256x192", stone, quilt}, &small);
+  analyze({"-s", "256x192", "--scale", "50,80", stone}, &scaled);
+  ASSERT_EQ(big.size(), 2u);
+  ASSERT_EQ(small.size(), 2u);
+  ASSERT_EQ(scaled.size(), 1u);
+
+  const TBitmap3U8* images[2] = {stoneImage.get(), quiltImage.get()};
+  const std::string files[2] = {stone, quilt};
+  for (size_t i = 0; i < 2; ++i) {
+    for (const TJson* j : {&big[i], &small[i]}) {
+      const TJson& o = *j;
+      for (const char* key : {"file", "sourceSize", "skewAngle", "quad", "straightSize", "repeatCell", "periods",
+                              "needsGridPattern", "hScale", "vScale", "scaledSize"})
+        ASSERT_TRUE(o.Has(key)) << key;
+      EXPECT_EQ(o["file"].text, files[i]);
+      EXPECT_EQ(o["sourceSize"][0].number, images[i]->width);
+      EXPECT_EQ(o["sourceSize"][1].number, images[i]->height);
+      EXPECT_EQ(o["skewAngle"].kind, TJson::TKind::kNumber);
+      EXPECT_LE(std::fabs(o["skewAngle"].number), 12.0);
+      ASSERT_EQ(o["quad"].items.size(), 4u);
+      for (const TJson& corner : o["quad"].items) ASSERT_EQ(corner.items.size(), 2u);
+      EXPECT_EQ(o["repeatCell"].items.size(), 4u);
+      EXPECT_EQ(o["periods"].items.size(), 2u);
+      EXPECT_EQ(o["needsGridPattern"].kind, TJson::TKind::kBool);
+      EXPECT_GE(o["hScale"].number, 40.0);
+      EXPECT_LE(o["hScale"].number, 240.0);
+      EXPECT_GE(o["scaledSize"][0].number, 1.0);
+    }
+    // The seed is fitted to the canvas height and never enlarged.
+    EXPECT_LE(small[i]["scaledSize"][1].number, 192.0 * small[i]["vScale"].number / 100.0);
+    EXPECT_LE(big[i]["scaledSize"][1].number, big[i]["straightSize"][1].number * big[i]["vScale"].number / 100.0);
+  }
+  EXPECT_LT(small[0]["scaledSize"][1].number, big[0]["scaledSize"][1].number);
+
+  EXPECT_EQ(scaled[0]["hScale"].number, 50.0);
+  EXPECT_EQ(scaled[0]["vScale"].number, 80.0);
+  // The reference height is the canvas height (192); the width follows the seed's aspect.
+  const double refHeight = std::min(192.0, scaled[0]["straightSize"][1].number);
+  EXPECT_NEAR(scaled[0]["scaledSize"][1].number, refHeight * 0.8, 1.0);
+}
+
+// The mask keeps the engine away from the seed's black-masked pixels: a seed half red, half
+// blue, with its red part masked, gives a canvas without red. The mask has its own size and is
+// resampled to the seed's.
+TEST(TCliEndToEndTest, MaskKeepsMaskedSeedPixelsOut) {
+  TempDir dir;
+  const std::string seedPath = dir.file("seed.png"), maskPath = dir.file("mask.png");
+  TBitmap3U8 seed, mask;
+  ASSERT_TRUE(seed.Create(160, 160));
+  ASSERT_TRUE(mask.Create(40, 40));
+  uint32_t noise = 12345;
+  for (int32_t y = 0; y < 160; ++y)
+    for (int32_t x = 0; x < 160; ++x) {
+      noise = noise * 1103515245u + 12345u;
+      const uint8_t n = static_cast<uint8_t>((noise >> 16) & 31);
+      if (x < 80) seed.SetPixel8(x, y, static_cast<uint8_t>(200 + n), 20, 20);
+      else seed.SetPixel8(x, y, 20, 20, static_cast<uint8_t>(200 + n));
+    }
+  mask.Fill(255, 255, 255);
+  mask.FillRect({0, 0, 25, 40}, 0, 0, 0);  // the red half and a margin
+  ASSERT_TRUE(seed.SaveA(seedPath.c_str(), kFormatPng, 0));
+  ASSERT_TRUE(mask.SaveA(maskPath.c_str(), kFormatPng, 0));
+
+  auto redPixels = [](const TBitmap3U8& im) {
+    int64_t count = 0;
+    for (int32_t y = 0; y < im.height; ++y)
+      for (int32_t x = 0; x < im.width; ++x) count += im.PixelPtr(x, y)[0] > im.PixelPtr(x, y)[2] + 60;
+    return count;
+  };
+  for (bool masked : {false, true}) {
+    SCOPED_TRACE(masked ? "masked" : "unmasked");
+    const std::string out = dir.file(masked ? "masked.png" : "plain.png");
+    std::vector<std::string> args = {seedPath, "--no-light", "-s", "192x192", "-r", "11", "-q", "-o", out};
+    if (masked) args.insert(args.begin() + 1, {"--mask", maskPath});
+    const TCliOutcome r = RunCli(args);
+    ASSERT_EQ(r.exitCode, 0) << Describe(r);
+    auto im = Load(out);
+    ASSERT_TRUE(im);
+    if (masked) {
+      EXPECT_EQ(redPixels(*im), 0);
+    } else {
+      EXPECT_GT(redPixels(*im), 192 * 192 / 10);
+    }
+  }
+}
+
+// Ctrl+C during a generation stops the job, joins it and exits 130 without writing anything.
+TEST(TCliEndToEndTest, InterruptStopsWithoutWriting) {
+  REQUIRE_TEXTURE(photo, "stone.jpg");
+  TempDir dir;
+  const std::string out = dir.file("big.png");
+  clitest::TCliChild child({photo, "-s", "1024x1024", "-r", "2", "-o", out});
+  ASSERT_TRUE(child.Started());
+  ASSERT_TRUE(child.WaitForError("tessaran-cli: 10%", 120000));
+  ASSERT_EQ(kill(child.Pid(), SIGINT), 0);
+  const TCliOutcome r = child.Finish();
+  EXPECT_EQ(r.exitCode, 130) << Describe(r);
+  EXPECT_NE(r.err.find("interrupted"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("tessaran-cli: 100%"), std::string::npos) << r.err;
+  EXPECT_FALSE(Exists(out));
+  EXPECT_TRUE(DirEntries(dir.path()).empty());
+}
+
+}  // namespace

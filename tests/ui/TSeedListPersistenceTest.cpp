@@ -1,0 +1,242 @@
+#include "ui/TSeedListPersistence.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/image/TBitmap3U8.h"
+#include "support/TestSupport.h"
+#include "ui/TSavedSeedAdapter.h"
+#include "ui/TSettingsStore.h"
+
+namespace {
+
+using testsupport::TempDir;
+
+std::wstring Wide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
+
+std::string Bits(float f) { return std::to_string(TSettingsStore::FloatToBits(f)); }
+
+std::string ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+class SeedListPersistenceTest : public ::testing::Test {
+protected:
+  SeedListPersistenceTest() { pipeline_.SetCanvasSize(256, 256); }
+
+  std::string UserFile() const { return dir_.file("user.conf"); }
+  std::unique_ptr<TSettingsStore> Open() const {
+    return std::make_unique<TSettingsStore>(wxString::FromUTF8(UserFile()), wxString());
+  }
+  void WriteUserFile(const std::string& text) const { ASSERT_TRUE(testsupport::WriteFile(UserFile(), text)); }
+
+  TempDir dir_;
+  TSeedSet seeds_;
+  TSeedPipeline pipeline_{seeds_};
+};
+
+TEST_F(SeedListPersistenceTest, RestoreStopsAtTheFirstMissingNameOrFailingSeed) {
+  REQUIRE_TEXTURE(a, "quilt_t5.png");
+  REQUIRE_TEXTURE(b, "quilt_t10.png");
+  const std::string gone = dir_.file("deleted-since.png");
+  struct Case {
+    std::vector<const std::string*> names;  // per index; null leaves the key out
+    int32_t restored;
+  } cases[] = {
+      {{&a, nullptr, &b}, 1},  // later indices are not looked at
+      {{&a, &b}, 2},
+      {{nullptr, &a}, 0},
+      {{&a, &gone, &b}, 1},  // a file that cannot be loaded ends the list silently
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.names.size());
+    std::string text;
+    for (size_t i = 0; i < c.names.size(); ++i)
+      if (c.names[i]) text += "LastSeedFilename" + std::to_string(i) + "=" + *c.names[i] + "\n";
+    WriteUserFile(text);
+    pipeline_.RemoveAll();
+    EXPECT_EQ(TSeedListPersistence::Restore(*Open(), pipeline_), c.restored);
+    ASSERT_EQ(static_cast<int32_t>(seeds_.Count()), c.restored);
+    for (int32_t i = 0; i < c.restored; ++i) EXPECT_EQ(seeds_[i].fileName, Wide(*c.names[i]));
+  }
+
+  // An empty name ends the list as well.
+  WriteUserFile("LastSeedFilename0=" + a + "\nLastSeedFilename1=\nLastSeedFilename2=" + b + "\n");
+  pipeline_.RemoveAll();
+  EXPECT_EQ(TSeedListPersistence::Restore(*Open(), pipeline_), 1);
+}
+
+TEST_F(SeedListPersistenceTest, RestoredSeedsTakeTheirStoredValuesDefaultsOrSafeFallbacks) {
+  REQUIRE_TEXTURE(a, "quilt_t10.png");  // 128 x 128
+  WriteUserFile(
+      // Every key stored.
+      "LastSeedFilename0=" + a + "\nLastSeedHScale0=" + Bits(70) + "\nLastSeedVScale0=" + Bits(150) +
+      "\nLastSeedScaleLocked0=0\nLastSeedScaleSnap0=0\n"
+      "LastSeedQ0X0=10\nLastSeedQ0Y0=0\nLastSeedQ1X0=120\nLastSeedQ1Y0=6\n"
+      "LastSeedQ2X0=0\nLastSeedQ2Y0=128\nLastSeedQ3X0=128\nLastSeedQ3Y0=118\n"
+      "LastSeedRepeatLeft0=" + Bits(2) + "\nLastSeedRepeatTop0=" + Bits(3) + "\nLastSeedRepeatRight0=" + Bits(34) +
+      "\nLastSeedRepeatBottom0=" + Bits(35) + "\nLastSeedYBalance0=0\nLastSeedCCBalance0=1\nLastSeedFlipMask0=5\n"
+      // Only the name.
+      "LastSeedFilename1=" + a + "\n"
+      // Garbage.
+      "LastSeedFilename2=" + a + "\nLastSeedHScale2=" + Bits(NAN) + "\nLastSeedVScale2=" + Bits(5000) +
+      "\nLastSeedScaleSnap2=0\nLastSeedQ1X2=2000000000\nLastSeedQ2Y2=-77\nLastSeedFlipMask2=99\n"
+      "LastSeedRepeatRight2=" + Bits(-50) + "\n");
+  ASSERT_EQ(TSeedListPersistence::Restore(*Open(), pipeline_), 3);
+
+  const TSeed& full = seeds_[0];
+  EXPECT_EQ(full.hScale, 70.0f);
+  EXPECT_EQ(full.vScale, 150.0f);
+  EXPECT_FALSE(full.scaleLocked);
+  EXPECT_FALSE(full.scaleSnap);
+  const TPoint quad[4] = {{10, 0}, {120, 6}, {0, 128}, {128, 118}};
+  for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(full.quad[i], quad[i]);
+  EXPECT_EQ(full.repeatRight, 34.0f);
+  EXPECT_EQ(full.repeatBottom, 35.0f);
+  EXPECT_FALSE(full.needsGridPattern);
+  EXPECT_FALSE(full.yBalance);
+  EXPECT_TRUE(full.ccBalance);
+  EXPECT_EQ(full.flipMask, 5u);
+
+  const TSeed& named = seeds_[1];
+  EXPECT_TRUE(named.IsIdentityQuad());
+  EXPECT_TRUE(named.scaleLocked);
+  EXPECT_TRUE(named.scaleSnap);
+  EXPECT_TRUE(named.yBalance);
+  EXPECT_FALSE(named.ccBalance);
+  EXPECT_EQ(named.flipMask, 0u);
+
+  const TSeed& garbage = seeds_[2];
+  EXPECT_EQ(garbage.hScale, 100.0f);
+  EXPECT_EQ(garbage.vScale, 100.0f);
+  EXPECT_EQ(garbage.quad[1].x, 128);
+  EXPECT_EQ(garbage.quad[2].y, 128);
+  EXPECT_EQ(garbage.flipMask & ~7u, 0u);
+  EXPECT_GE(garbage.PeriodX(), 0.0f);
+  ASSERT_TRUE(garbage.scaledImage && garbage.scaledImage->HasPixels());
+}
+
+TEST_F(SeedListPersistenceTest, SavedSeedsComeBackWithTheirSettings) {
+  REQUIRE_TEXTURE(a, "quilt_t5.png");
+  REQUIRE_TEXTURE(b, "quilt_t10.png");
+  ASSERT_TRUE(pipeline_.AddFromFile(Wide(a), true, -1, TSeedPipeline::DefaultSettings()).Ok());
+  const uint8_t pixels[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+  ASSERT_TRUE(pipeline_.AddFromPixels(pixels, 2, 2, 6, true, -1, TSeedPipeline::DefaultSettings()).Ok());
+  ASSERT_TRUE(pipeline_.AddFromFile(Wide(b), true, -1, TSeedPipeline::DefaultSettings()).Ok());
+  TSeedSettings edited = seeds_[2];
+  edited.scaleSnap = false;
+  edited.scaleLocked = false;
+  edited.hScale = 81.5f;
+  edited.vScale = 133.25f;
+  edited.flipMask = kFlipHorizontal | kFlipBoth;
+  edited.ccBalance = true;
+  edited.quad[1] = {110, 9};
+  edited.repeatLeft = 1.5f;
+  edited.repeatTop = 2;
+  edited.repeatRight = 21.25f;
+  edited.repeatBottom = 30;
+  ASSERT_TRUE(pipeline_.ApplySettings(2, edited).Ok());
+
+  ASSERT_EQ(TSeedListPersistence::Save(*Open(), seeds_), 2);
+  EXPECT_NE(ReadWholeFile(UserFile()).find("LastSeedFilename2=\n"), std::string::npos);
+
+  TSeedSet restoredSet;
+  TSeedPipeline restorer(restoredSet);
+  restorer.SetCanvasSize(256, 256);
+  ASSERT_EQ(TSeedListPersistence::Restore(*Open(), restorer), 2);
+  const size_t from[] = {0, 2};
+  for (size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const TSeed& was = seeds_[from[i]];
+    const TSeed& now = restoredSet[i];
+    EXPECT_EQ(now.fileName, was.fileName);
+    EXPECT_EQ(now.hScale, was.hScale);
+    EXPECT_EQ(now.vScale, was.vScale);
+    EXPECT_EQ(now.scaleLocked, was.scaleLocked);
+    EXPECT_EQ(now.scaleSnap, was.scaleSnap);
+    for (int32_t c = 0; c < 4; ++c) EXPECT_EQ(now.quad[c], was.quad[c]);
+    EXPECT_EQ(now.repeatLeft, was.repeatLeft);
+    EXPECT_EQ(now.repeatBottom, was.repeatBottom);
+    EXPECT_EQ(now.yBalance, was.yBalance);
+    EXPECT_EQ(now.ccBalance, was.ccBalance);
+    EXPECT_EQ(now.flipMask, was.flipMask);
+    EXPECT_EQ(now.scaledImage->width, was.scaledImage->width);
+    EXPECT_EQ(now.scaledImage->height, was.scaledImage->height);
+  }
+}
+
+TEST_F(SeedListPersistenceTest, NothingIsWrittenWithoutASeedThatHasAFile) {
+  WriteUserFile("LastSeedFilename0=/kept/a.png\nLastSeedFilename1=\n");
+  const std::string before = ReadWholeFile(UserFile());
+  EXPECT_EQ(TSeedListPersistence::Save(*Open(), seeds_), 0);
+  const uint8_t pixels[3] = {9, 9, 9};
+  ASSERT_TRUE(pipeline_.AddFromPixels(pixels, 1, 1, 3, true, -1, TSeedPipeline::DefaultSettings()).Ok());
+  EXPECT_EQ(TSeedListPersistence::Save(*Open(), seeds_), 0);
+  EXPECT_EQ(ReadWholeFile(UserFile()), before);
+}
+
+TEST_F(SeedListPersistenceTest, NameTooLongToReadBackIsNotSaved) {
+  REQUIRE_TEXTURE(a, "quilt_t5.png");
+  std::string folder = dir_.path();
+  while (folder.size() < 270) folder += "/" + std::string(40, 'd');
+  ASSERT_TRUE(std::filesystem::create_directories(folder));
+  const std::string longName = folder + "/seed.png";
+  TBitmap3U8 image;
+  ASSERT_TRUE(image.Create(40, 40));
+  image.SetPixel8(0, 0, 255, 0, 0);
+  ASSERT_TRUE(image.SaveA(longName.c_str(), kFormatPng, 0));
+
+  ASSERT_TRUE(pipeline_.AddFromFile(Wide(longName), true, -1, TSeedPipeline::DefaultSettings()).Ok());
+  ASSERT_TRUE(pipeline_.AddFromFile(Wide(a), true, -1, TSeedPipeline::DefaultSettings()).Ok());
+  ASSERT_EQ(TSeedListPersistence::Save(*Open(), seeds_), 1);
+  TSavedSeed read;
+  auto store = Open();
+  ASSERT_TRUE(store->ReadSavedSeed(0, read));
+  EXPECT_EQ(read.fileName, wxString::FromUTF8(a));
+  EXPECT_FALSE(store->ReadSavedSeed(1, read));
+}
+
+TEST(TSavedSeedAdapter, StoredFieldsSurviveTheRoundTrip) {
+  TSeedSettings s;
+  s.fileName = L"/p/\u00e9t\u00e9.png";
+  s.hScale = 41.25f;
+  s.vScale = 239.5f;
+  s.scaleLocked = false;
+  s.scaleSnap = false;
+  const TPoint q[4] = {{1, 2}, {3, 4}, {5, 6}, {7, 8}};
+  std::copy(q, q + 4, s.quad);
+  s.repeatLeft = 0.5f;
+  s.repeatTop = 1.5f;
+  s.repeatRight = 2.5f;
+  s.repeatBottom = 3.5f;
+  s.yBalance = false;
+  s.ccBalance = true;
+  s.flipMask = 6;
+  const TSeedSettings back = TSavedSeedAdapter::ToSettings(TSavedSeedAdapter::ToSaved(s));
+  EXPECT_EQ(back.fileName, s.fileName);
+  EXPECT_EQ(back.hScale, s.hScale);
+  EXPECT_EQ(back.vScale, s.vScale);
+  EXPECT_EQ(back.scaleLocked, s.scaleLocked);
+  EXPECT_EQ(back.scaleSnap, s.scaleSnap);
+  for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(back.quad[i], s.quad[i]);
+  EXPECT_EQ(back.repeatLeft, s.repeatLeft);
+  EXPECT_EQ(back.repeatTop, s.repeatTop);
+  EXPECT_EQ(back.repeatRight, s.repeatRight);
+  EXPECT_EQ(back.repeatBottom, s.repeatBottom);
+  EXPECT_EQ(back.yBalance, s.yBalance);
+  EXPECT_EQ(back.ccBalance, s.ccBalance);
+  EXPECT_EQ(back.flipMask, s.flipMask);
+}
+
+}  // namespace
