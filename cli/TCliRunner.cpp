@@ -46,7 +46,7 @@ std::string SizeText(int32_t width, int32_t height) { return std::to_string(widt
 }  // namespace
 
 TCliRunner::TCliRunner(const TCliOptions& options, std::FILE* out, std::FILE* err,
-                       TCliProgress::TMode progressMode, const TCliInterrupt& interrupt)
+                       TCliProgress::TMode progressMode, TCliInterrupt& interrupt)
     : options_(options), out_(out), err_(err), progress_(progressMode, err), interrupt_(interrupt),
       start_(std::chrono::steady_clock::now()) {}
 
@@ -67,7 +67,7 @@ int TCliRunner::Error(int code, const std::string& message) {
 int TCliRunner::Interrupted() {
   std::fprintf(err_, "tessaran-cli: interrupted; nothing was written\n");
   const int signal = interrupt_.Signal();
-  return signal == SIGINT || signal == 0 ? kExitInterrupted : 128 + signal;
+  return signal == 0 ? kExitInterrupted : TCliInterrupt::ExitCodeFor(signal);
 }
 
 int TCliRunner::LoadCanvas(TCanvasImage* canvas, bool* fromFile) {
@@ -104,7 +104,6 @@ int TCliRunner::LoadCanvas(TCanvasImage* canvas, bool* fromFile) {
 int TCliRunner::LoadSeeds(TSeedSet& seeds, int32_t canvasWidth, int32_t canvasHeight) {
   TCliSeedLoader loader(seeds, canvasWidth, canvasHeight);
   for (const TCliSeedArg& arg : options_.seeds) {
-    if (interrupt_.Requested()) return Interrupted();
     TCliSeedFailure failure;
     if (!loader.Add(arg, options_, &failure))
       return Error(kExitInput, "cannot read '" + failure.file + "': " + failure.reason);
@@ -121,6 +120,9 @@ int TCliRunner::Run() {
   std::string reason;
   if (!options_.analyze && !CheckOutputWritable(options_.outputPath, &reason))
     return Error(kExitOutput, "cannot write '" + options_.outputPath + "': " + reason);
+  // Reading and analysing the inputs leaves nothing behind: a signal may end the run at once.
+  if (interrupt_.Requested()) return Interrupted();
+  interrupt_.SetImmediate(true);
 
   TCanvasImage canvas;
   bool canvasFromFile = false;
@@ -139,7 +141,6 @@ int TCliRunner::Run() {
   TSeedSet seeds;
   if (const int code = LoadSeeds(seeds, width, height); code != kExitOk) return code;
   if (options_.analyze) return kExitOk;
-  if (interrupt_.Requested()) return Interrupted();
 
   TGenerationRequest request;
   request.rect = rect;
@@ -156,6 +157,8 @@ int TCliRunner::Run() {
   if (!synthesizer.bindCanvas(canvas.image.get(), canvas.mask.get()))
     return Error(kExitGenerate, "generation failed (" + seedText + "): out of memory binding the canvas");
 
+  // From here a signal stops the job through its abort flag, and the worker is joined.
+  interrupt_.SetImmediate(false);
   std::unique_ptr<TPixGenWorker> worker(new (std::nothrow) TPixGenWorker(
       &synthesizer, &seeds, request, 0, static_cast<uint32_t>(seeds.Count())));
   if (!worker || worker->Create() != wxTHREAD_NO_ERROR || worker->Run() != wxTHREAD_NO_ERROR)

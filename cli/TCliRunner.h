@@ -17,7 +17,7 @@ public:
   // out receives the --analyze lines and the closing line, err the progress and the messages.
   // The toolkit must be initialised (the job runs on a toolkit thread).
   TCliRunner(const TCliOptions& options, std::FILE* out, std::FILE* err, TCliProgress::TMode progressMode,
-             const TCliInterrupt& interrupt);
+             TCliInterrupt& interrupt);
 
   // Returns the process exit code (TCliExitCode).
   int Run();
@@ -34,6 +34,6 @@ private:
   std::FILE* out_;
   std::FILE* err_;
   TCliProgress progress_;
-  const TCliInterrupt& interrupt_;
+  TCliInterrupt& interrupt_;
   std::chrono::steady_clock::time_point start_;
 };

@@ -86,8 +86,8 @@ TPoint ShortestInCoset(TPoint t, TPoint u1, TPoint u2) {
 
 TPoint TLatticeVerifier::Divide(TPoint base, const std::vector<TLatticePeak>& peaks, TPoint centre) {
   for (int32_t k = kMaxDivisor; k >= 2; --k) {
-    // Rounding of base and of c, magnified k times, allows about k / 2 per component.
-    const int64_t tolerance = (k + 1) / 2;
+    // c may lie a pixel off base / k (peak positions are whole pixels).
+    const int64_t tolerance = k;
     TPoint best = base;
     int64_t bestError = INT64_MAX;
     for (const TLatticePeak& p : peaks) {

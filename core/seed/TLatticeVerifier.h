@@ -43,7 +43,7 @@ public:
                      TPoint centre, float background);
 
   // The shortest peak offset c (from centre, pointing along base) with base = k c for some
-  // k = 2..kMaxDivisor, within (k + 1) / 2 per component; base itself when there is none.
+  // k = 2..kMaxDivisor, c within a pixel of base / k in each component; base itself when there is none.
   static TPoint Divide(TPoint base, const std::vector<TLatticePeak>& peaks, TPoint centre);
 
   // Contrast of the sublattice u1 = p e1, u2 = q e1 + r e2 of the lattice of e1, e2 against

@@ -407,21 +407,30 @@ TEST(TCliEndToEndTest, MaskKeepsMaskedSeedPixelsOut) {
   }
 }
 
-// Ctrl+C during a generation stops the job, joins it and exits 130 without writing anything.
+// Ctrl+C while the inputs are read ends the run at once; during the generation it stops the
+// job through its abort flag and joins it. Either way the exit code is 130 and nothing is
+// written.
 TEST(TCliEndToEndTest, InterruptStopsWithoutWriting) {
-  REQUIRE_TEXTURE(photo, "stone.jpg");
+  REQUIRE_TEXTURE(photo, "paving_2k.jpg");
   TempDir dir;
-  const std::string out = dir.file("big.png");
-  clitest::TCliChild child({photo, "-s", "1024x1024", "-r", "2", "-o", out});
-  ASSERT_TRUE(child.Started());
-  ASSERT_TRUE(child.WaitForError("tessaran-cli: 10%", 120000));
-  ASSERT_EQ(kill(child.Pid(), SIGINT), 0);
-  const TCliOutcome r = child.Finish();
-  EXPECT_EQ(r.exitCode, 130) << Describe(r);
-  EXPECT_NE(r.err.find("interrupted"), std::string::npos) << r.err;
-  EXPECT_EQ(r.err.find("tessaran-cli: 100%"), std::string::npos) << r.err;
-  EXPECT_FALSE(Exists(out));
-  EXPECT_TRUE(DirEntries(dir.path()).empty());
+  for (const bool generating : {false, true}) {
+    SCOPED_TRACE(generating ? "generating" : "reading");
+    const std::string out = dir.file("big.png");
+    clitest::TCliChild child({photo, "-s", "1024x1024", "-r", "2", "-o", out});
+    ASSERT_TRUE(child.Started());
+    if (generating) {
+      ASSERT_TRUE(child.WaitForError("tessaran-cli: 10%", 120000));
+    } else {
+      usleep(150 * 1000);  // well inside the reading and analysis of the 2048 x 2048 seed
+    }
+    ASSERT_EQ(kill(child.Pid(), SIGINT), 0);
+    const TCliOutcome r = child.Finish();
+    EXPECT_EQ(r.exitCode, 130) << Describe(r);
+    EXPECT_NE(r.err.find("tessaran-cli: interrupted; nothing was written"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("tessaran-cli: 100%"), std::string::npos) << r.err;
+    EXPECT_FALSE(Exists(out));
+    EXPECT_TRUE(DirEntries(dir.path()).empty());
+  }
 }
 
 }  // namespace
