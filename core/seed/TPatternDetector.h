@@ -18,12 +18,13 @@
 struct TLattice {
   // Horizontal and vertical lattice vectors in image pixels.
   float hx = 0, hy = 0, vx = 0, vy = 0;
-  float periodicity = 0;     // share of expected lattice positions that carry a peak
+  float periodicity = 0;     // share of expected lattice positions that carry a peak, for the
+                             // lattice first chosen from the peak offsets
   float skewAngle = 0;       // degrees, positive when horizontal structure rises to the right
   float skewConfidence = 0;  // of the line search; 0 when no search was made
 
   // How the result came about.
-  TPoint base1, base2;                    // lattice bases in working pixels
+  TPoint base1, base2;                    // verified lattice bases in working pixels
   int32_t hSteps = 0, vSteps = 0;         // peaks found walking each axis vector
   float searchAngle = 0, basesAngle = 0;  // the two angle estimates
   int32_t peakCount = 0;

@@ -94,20 +94,55 @@ TEST(TPatternDetector, BricksGiveTheirVisibleRepeat) {
   EXPECT_LT(std::fabs(angle), 0.5f);
 }
 
-// Known limitation: the herringbone paving repeats every four brick widths (682 px across and
-// down, measured by hand: a shift of 682 px maps the laying pattern onto itself, one of 341 px
-// does not), but its autocorrelation peaks on the whole brick-width grid are almost as strong
-// as those of the true lattice, and the lattice chosen from the peak offsets is a finer one.
+TEST(TPatternDetector, BricksKeepTheirRepeatAtOtherScales) {
+  REQUIRE_TEXTURE(path, "bricks1.jpg");
+  auto photo = seedimages::Photo(path);
+  ASSERT_TRUE(photo);
+  // At these sizes the peak offsets first suggest a repeat of four courses; the repeat is two.
+  TPatternDetector detector;
+  for (int32_t size : {600, 900, 2048}) {
+    TBitmap3U8 scaled;
+    ASSERT_TRUE(scaled.ResizeTo(size, size, *photo));
+    TSeedSettings seed;
+    float angle = 99;
+    ASSERT_TRUE(detector.DetectPattern(seed, scaled, &angle)) << size;
+    const float scale = static_cast<float>(size) / 1024.0f;
+    EXPECT_NEAR(PeriodX(seed), 172.0f * scale, 172.0f * scale * 0.03f) << size;
+    EXPECT_NEAR(PeriodY(seed), 170.2f * scale, 170.2f * scale * 0.03f) << size;
+    EXPECT_LT(std::fabs(angle), 0.5f) << size;
+  }
+}
+
+// The herringbone paving repeats every four brick widths (682 px across and down, measured by
+// hand: a shift of 682 px maps the laying pattern onto itself, one of 341 px does not). Its
+// joints lie on a grid of a quarter of that, and every grid point carries an autocorrelation
+// peak almost as strong as those of the repeat.
 TEST(TPatternDetector, HerringbonePavingGivesItsVisibleRepeat) {
   REQUIRE_TEXTURE(path, "paving_2k.jpg");
-  auto img = seedimages::Photo(path);
-  ASSERT_TRUE(img);
+  auto photo = seedimages::Photo(path);
+  ASSERT_TRUE(photo);
+  struct Case {
+    const char* name;
+    TRect part;     // of the photograph
+    int32_t width;  // scaled to this width (and proportional height)
+  } cases[] = {{"whole", MakeRect(0, 0, 2048, 2048), 2048},
+               {"half size", MakeRect(0, 0, 2048, 2048), 1024},
+               {"part", MakeRect(100, 400, 1600, 1100), 1600}};
   TPatternDetector detector;
-  TSeedSettings seed;
-  float angle = 99;
-  ASSERT_TRUE(detector.DetectPattern(seed, *img, &angle));
-  EXPECT_NEAR(PeriodX(seed), 682.0f, 682.0f * 0.03f);
-  EXPECT_NEAR(PeriodY(seed), 682.0f, 682.0f * 0.03f);
+  for (const Case& c : cases) {
+    TBitmap3U8 part, image;
+    ASSERT_TRUE(part.Create(c.part.Width(), c.part.Height()));
+    part.CopyRect({0, 0}, *photo, c.part);
+    const int32_t height = c.part.Height() * c.width / c.part.Width();
+    ASSERT_TRUE(image.ResizeTo(c.width, height, part));
+    TSeedSettings seed;
+    float angle = 99;
+    ASSERT_TRUE(detector.DetectPattern(seed, image, &angle)) << c.name;
+    const float period = 682.0f * static_cast<float>(c.width) / static_cast<float>(c.part.Width());
+    EXPECT_NEAR(PeriodX(seed), period, period * 0.03f) << c.name;
+    EXPECT_NEAR(PeriodY(seed), period, period * 0.03f) << c.name;
+    EXPECT_LT(std::fabs(angle), 0.5f) << c.name;
+  }
 }
 
 TEST(TPatternDetector, StochasticPhotosHaveNoPattern) {
