@@ -46,14 +46,14 @@ enum class TOpt {
   kAnalyze, kHelp, kVersion
 };
 
-struct TOptSpec {
+struct TOptDef {
   const char* longName;
   char shortName;  // 0: none
   bool takesValue;
   TOpt id;
 };
 
-const TOptSpec kSpecs[] = {
+const TOptDef kOptionDefs[] = {
     {"output", 'o', true, TOpt::kOutput},     {"size", 's', true, TOpt::kSize},
     {"tiling", 't', true, TOpt::kTiling},     {"random-seed", 'r', true, TOpt::kRandomSeed},
     {"canvas", 0, true, TOpt::kCanvas},       {"rect", 0, true, TOpt::kRect},
@@ -112,8 +112,8 @@ class TParser {
 public:
   TParser(TCliOptions* options, std::string* error) : o_(*options), error_(*error) {}
 
-  bool Apply(const TOptSpec& spec, const std::string& shown, const std::string& value) {
-    switch (spec.id) {
+  bool Apply(const TOptDef& def, const std::string& shown, const std::string& value) {
+    switch (def.id) {
       case TOpt::kOutput:
         if (value.empty()) return Fail(shown, "needs a file name");
         if (!OutputFormatFromPath(value, &o_.outputFormat))
@@ -220,14 +220,14 @@ private:
   std::string& error_;
 };
 
-const TOptSpec* FindLong(const std::string& name) {
-  for (const TOptSpec& s : kSpecs)
+const TOptDef* FindLong(const std::string& name) {
+  for (const TOptDef& s : kOptionDefs)
     if (name == s.longName) return &s;
   return nullptr;
 }
 
-const TOptSpec* FindShort(char c) {
-  for (const TOptSpec& s : kSpecs)
+const TOptDef* FindShort(char c) {
+  for (const TOptDef& s : kOptionDefs)
     if (s.shortName == c) return &s;
   return nullptr;
 }
@@ -263,33 +263,33 @@ bool ParseCliOptions(const std::vector<std::string>& args, TCliOptions* options,
       optionsEnded = true;
       continue;
     }
-    const TOptSpec* spec = nullptr;
+    const TOptDef* def = nullptr;
     std::string shown, value;
     bool hasValue = false;
     if (arg[1] == '-') {
       const size_t eq = arg.find('=');
       shown = arg.substr(0, eq);
-      spec = FindLong(shown.substr(2));
+      def = FindLong(shown.substr(2));
       if (eq != std::string::npos) {
         value = arg.substr(eq + 1);
         hasValue = true;
       }
-      if (spec && hasValue && !spec->takesValue) return parser.Fail(shown, "takes no value");
+      if (def && hasValue && !def->takesValue) return parser.Fail(shown, "takes no value");
     } else {
       shown = arg.substr(0, 2);
-      spec = FindShort(arg[1]);
+      def = FindShort(arg[1]);
       if (arg.size() > 2) {
-        if (spec && !spec->takesValue) return parser.Fail(shown, "takes no value (options are given one at a time)");
+        if (def && !def->takesValue) return parser.Fail(shown, "takes no value (options are given one at a time)");
         value = arg.substr(2);
         hasValue = true;
       }
     }
-    if (!spec) return parser.Fail(shown, "unknown option");
-    if (spec->takesValue && !hasValue) {
+    if (!def) return parser.Fail(shown, "unknown option");
+    if (def->takesValue && !hasValue) {
       if (i + 1 >= args.size()) return parser.Fail(shown, "needs a value");
       value = args[++i];
     }
-    if (!parser.Apply(*spec, shown, value)) return false;
+    if (!parser.Apply(*def, shown, value)) return false;
     if (options->help || options->version) return true;
   }
   if (options->seeds.empty()) return parser.Fail("SEED", "at least one seed image is needed");

@@ -70,11 +70,11 @@ int TCliRunner::Interrupted() {
   return signal == 0 ? kExitInterrupted : TCliInterrupt::ExitCodeFor(signal);
 }
 
-int TCliRunner::LoadCanvas(TCanvasImage* canvas, bool* fromFile) {
-  *fromFile = !options_.canvasPath.empty();
-  if (!*fromFile) {
+int TCliRunner::LoadCanvas(TCanvasImage* canvas) {
+  if (options_.canvasPath.empty()) {
     if (!canvas->Create(options_.width, options_.height))
-      return Error(kExitGenerate, "out of memory creating the " + SizeText(options_.width, options_.height) + " canvas");
+      return Error(kExitGenerate,
+                   "out of memory creating the " + SizeText(options_.width, options_.height) + " canvas");
     return kExitOk;
   }
   // A canvas from a file holds known content everywhere: generation continues it seamlessly.
@@ -109,7 +109,7 @@ int TCliRunner::LoadSeeds(TSeedSet& seeds, int32_t canvasWidth, int32_t canvasHe
       return Error(kExitInput, "cannot read '" + failure.file + "': " + failure.reason);
     if (options_.analyze) {
       const TSeed& seed = seeds[seeds.Count() - 1];
-      std::fprintf(out_, "%s\n", SeedAnalysisJson(arg.path, seed, loader.SkewAngleOf(seed)).c_str());
+      std::fprintf(out_, "%s\n", SeedAnalysisJson(arg.path, seed, loader.LastSkewAngle()).c_str());
       std::fflush(out_);
     }
   }
@@ -125,11 +125,9 @@ int TCliRunner::Run() {
   interrupt_.SetImmediate(true);
 
   TCanvasImage canvas;
-  bool canvasFromFile = false;
-  if (options_.analyze && options_.canvasPath.empty()) {
-    // Analysis needs the canvas size only.
-  } else if (const int code = LoadCanvas(&canvas, &canvasFromFile); code != kExitOk) {
-    return code;
+  const bool needCanvas = !options_.analyze || !options_.canvasPath.empty();  // analysis needs only a size
+  if (needCanvas) {
+    if (const int code = LoadCanvas(&canvas); code != kExitOk) return code;
   }
   const int32_t width = canvas.image ? canvas.Width() : options_.width;
   const int32_t height = canvas.image ? canvas.Height() : options_.height;
@@ -154,6 +152,8 @@ int TCliRunner::Run() {
   // unknown until each patch is placed.
   canvas.mask->FillRect(rect, 255);
   TSynthesizer synthesizer(&context, nullptr);
+  // Standard output carries only the result line: the engine's pyramid lines are left out.
+  synthesizer.searchArrays.diagnostics = nullptr;
   if (!synthesizer.bindCanvas(canvas.image.get(), canvas.mask.get()))
     return Error(kExitGenerate, "generation failed (" + seedText + "): out of memory binding the canvas");
 
@@ -164,12 +164,9 @@ int TCliRunner::Run() {
   if (!worker || worker->Create() != wxTHREAD_NO_ERROR || worker->Run() != wxTHREAD_NO_ERROR)
     return Error(kExitGenerate, "Error generating image");
 
-  bool abortSent = false;
   while (worker->running) {
-    if (interrupt_.Requested() && !abortSent) {
-      synthesizer.abortRequested = true;
-      abortSent = true;
-    }
+    // Raised again on every pass: the job clears the flag once when it starts.
+    if (interrupt_.Requested()) synthesizer.abortRequested = true;
     if (worker->generating) progress_.Update(synthesizer.progress, Seconds());
     timespec pause{0, kPollNanoseconds};
     nanosleep(&pause, nullptr);  // a signal cuts the pause short
@@ -182,7 +179,8 @@ int TCliRunner::Run() {
   const bool interrupted = interrupt_.Requested();
   progress_.Finish(result == kGenerateOk && !interrupted, Seconds());
   if (interrupted) return Interrupted();
-  if (result != kGenerateOk) return Error(kExitGenerate, "generation failed (" + seedText + "): " + JobFailureText(result));
+  if (result != kGenerateOk)
+    return Error(kExitGenerate, "generation failed (" + seedText + "): " + JobFailureText(result));
 
   errno = 0;
   if (!canvas.image->SaveA(options_.outputPath.c_str(), options_.outputFormat, 100)) {

@@ -26,7 +26,7 @@ private:
   int Usage(const std::string& message);
   int Error(int code, const std::string& message);
   int Interrupted();
-  int LoadCanvas(TCanvasImage* canvas, bool* fromFile);
+  int LoadCanvas(TCanvasImage* canvas);
   int LoadSeeds(TSeedSet& seeds, int32_t canvasWidth, int32_t canvasHeight);
   double Seconds() const;
 

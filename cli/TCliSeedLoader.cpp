@@ -1,6 +1,5 @@
 #include "cli/TCliSeedLoader.h"
 
-#include <cmath>
 #include <new>
 
 #include "cli/CliFiles.h"
@@ -63,6 +62,7 @@ bool TCliSeedLoader::Add(const TCliSeedArg& arg, const TCliOptions& options, TCl
     return Fail(failure, arg.path, PrepareReason(added.status));
   }
   const int32_t index = added.index;
+  lastSkewAngle_ = added.skewAngle;
 
   if (options.scaleGiven) {
     // A scale given on the command line is used as it is, not snapped to the pattern.
@@ -93,14 +93,6 @@ bool TCliSeedLoader::Add(const TCliSeedArg& arg, const TCliOptions& options, TCl
     }
   }
   return true;
-}
-
-float TCliSeedLoader::SkewAngleOf(const TSeed& seed) {
-  if (!seed.sourceImage || !seed.sourceImage->HasPixels()) return 0;
-  TSeedSettings scratch = seed;
-  float angle = 0;
-  detector_.DetectPattern(scratch, *seed.sourceImage, &angle);
-  return std::fabs(angle) <= TPatternDetector::kMaxSkewAngle ? angle : 0.0f;
 }
 
 bool TCliSeedLoader::MaskFromImage(const TSeed& seed, const TBitmap3U8& maskImage,

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "cli/TCliOptions.h"
-#include "core/seed/TPatternDetector.h"
 #include "core/seed/TSeedPipeline.h"
 #include "core/seed/TSeedSet.h"
 
@@ -28,9 +27,8 @@ public:
   // Adds one seed at the end of the set; false with *failure, the set unchanged.
   bool Add(const TCliSeedArg& arg, const TCliOptions& options, TCliSeedFailure* failure);
 
-  // Skew angle (degrees) the automatic analysis finds for the seed's source image, as the
-  // pipeline uses it (beyond the searched range counts as 0).
-  float SkewAngleOf(const TSeed& seed);
+  // Skew angle (degrees) the automatic analysis found for the last seed added.
+  float LastSkewAngle() const { return lastSkewAngle_; }
 
   // Grey exclusion mask from the mask image file: resized to the seed's source image, warped
   // with the seed's quad as the seed is straightened, black (below mid-grey) = not used. An
@@ -42,5 +40,5 @@ private:
 
   TSeedSet& seeds_;
   TSeedPipeline pipeline_;
-  TPatternDetector detector_;
+  float lastSkewAngle_ = 0;
 };

@@ -108,9 +108,10 @@ bool TSearchArrayList::buildSearchArray(const TBitmap3* image, const TBitmap1U8*
     errorScale = maxValue * maxValue;
   }
   const TBitmap3& last = *array->levels.back();
-  std::printf("SearchArray[%u] Pyramid built with %i levels, minSize: %ix%i\n",
-              static_cast<unsigned>(arrays.size() - 1), static_cast<int>(array->levels.size()), last.width,
-              last.height);
+  if (diagnostics)
+    std::fprintf(diagnostics, "SearchArray[%u] Pyramid built with %i levels, minSize: %ix%i\n",
+                 static_cast<unsigned>(arrays.size() - 1), static_cast<int>(array->levels.size()), last.width,
+                 last.height);
   return true;
 }
 

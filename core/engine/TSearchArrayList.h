@@ -2,6 +2,7 @@
 // The search arrays of all seed variants of one generation, and the coarse-to-fine candidate
 // search over them.
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -38,6 +39,8 @@ public:
   float errorScale = 0;
   // Use the vectorised rectangle distance (the processor offers SSE2).
   bool useSimd = true;
+  // Where the line describing each built pyramid goes; none when null.
+  std::FILE* diagnostics = stdout;
 
 private:
   struct Scratch;

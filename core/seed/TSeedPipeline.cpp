@@ -103,7 +103,8 @@ TSeedResult TSeedPipeline::AddLoaded(TSeed& seed, bool useAutomatic, int32_t ind
   for (float& v : seed.detectedRepeat) v = 0;
   for (int32_t i = 0; i < 4; ++i) seed.autoQuad[i] = settings.quad[i];
 
-  if (!Analyse(seed)) return Failed(TSeedStatus::kOutOfMemory);
+  float skewAngle = 0;
+  if (!Analyse(seed, &skewAngle)) return Failed(TSeedStatus::kOutOfMemory);
 
   if (!useAutomatic) {
     // Stored settings replace the analysis, once they are safe for this image.
@@ -136,6 +137,7 @@ TSeedResult TSeedPipeline::AddLoaded(TSeed& seed, bool useAutomatic, int32_t ind
   if (!seeds_.Insert(at, std::move(seed))) return Failed(TSeedStatus::kInsertFailed);
   TSeedResult r;
   r.index = static_cast<int32_t>(at);
+  r.skewAngle = skewAngle;
   return r;
 }
 
@@ -158,10 +160,12 @@ TSeedBatchResult TSeedPipeline::AddFiles(const std::vector<std::wstring>& paths,
   return batch;
 }
 
-bool TSeedPipeline::Analyse(TSeed& seed) {
+bool TSeedPipeline::Analyse(TSeed& seed, float* skewAngle) {
   if (!seed.sourceImage || !seed.sourceImage->HasPixels()) return false;
   float angle = 0;
   const bool found = detector_.DetectPattern(seed, *seed.sourceImage, &angle);
+  if (!(std::fabs(angle) <= TPatternDetector::kMaxSkewAngle)) angle = 0;
+  if (skewAngle) *skewAngle = angle;
   return ApplyDetection(seed, found, angle);
 }
 

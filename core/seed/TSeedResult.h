@@ -18,6 +18,7 @@ struct TSeedResult {
   int32_t index = -1;          // seed added or refreshed; -1 when none
   int32_t loadCode = 0;        // image reader result (kLoad... of TBitmap3.h) when loading failed
   bool scalesChanged = false;  // snapping changed hScale or vScale: the controls need the seed again
+  float skewAngle = 0;         // degrees of skew the automatic analysis found for an added seed
 
   bool Ok() const { return status == TSeedStatus::kOk; }
 };

@@ -214,6 +214,89 @@ TEST(TCliEndToEndTest, RandomSeedIsPrintedAndReproducesTheFile) {
   EXPECT_NE(PrintedSeed(drawnAgain.out), seed);  // drawn from the clock, not a constant
 }
 
+// The format follows the extension: the lossless formats hold exactly the pixels of the PNG,
+// the JPEG (quality 100) stays within a small mean difference of them.
+TEST(TCliEndToEndTest, OutputFormatFollowsTheExtension) {
+  REQUIRE_TEXTURE(photo, "water.jpg");
+  TempDir dir;
+  auto make = [&](const std::string& name) {
+    const std::string out = dir.file(name);
+    const TCliOutcome r = RunCli({photo, "-q", "-s", "160x128", "-r", "21", "-o", out});
+    EXPECT_EQ(r.exitCode, 0) << Describe(r);
+    return out;
+  };
+  auto png = Load(make("out.png"));
+  ASSERT_TRUE(png);
+  struct TCase {
+    const char* name;
+    const char* magic;
+  };
+  const TCase lossless[] = {{"out.BMP", "BM"}, {"out.tga", ""}, {"out.tif", "II*"}, {"out.tiff", "II*"}};
+  for (const TCase& c : lossless) {
+    SCOPED_TRACE(c.name);
+    const std::string path = make(c.name);
+    EXPECT_EQ(ReadBytes(path).rfind(c.magic, 0), 0u);
+    auto im = Load(path);
+    ASSERT_TRUE(im);
+    EXPECT_TRUE(SamePixels(*im, *png));
+  }
+  for (const char* name : {"out.jpg", "out.jpeg"}) {
+    SCOPED_TRACE(name);
+    const std::string path = make(name);
+    const std::string bytes = ReadBytes(path);
+    EXPECT_EQ(bytes.substr(0, 3), "\xFF\xD8\xFF");
+    // Quality 100: every entry of every quantisation table is 1.
+    int32_t tables = 0;
+    for (size_t at = bytes.find("\xFF\xDB"); at != std::string::npos; at = bytes.find("\xFF\xDB", at + 2)) {
+      const size_t length = (static_cast<uint8_t>(bytes[at + 2]) << 8) | static_cast<uint8_t>(bytes[at + 3]);
+      for (size_t t = at + 4; t + 65 <= at + 2 + length; t += 65, ++tables) {
+        ASSERT_EQ(static_cast<uint8_t>(bytes[t]) >> 4, 0) << "8-bit table";
+        for (size_t k = 1; k <= 64; ++k) ASSERT_EQ(static_cast<uint8_t>(bytes[t + k]), 1) << "table " << tables;
+      }
+    }
+    EXPECT_GE(tables, 1);
+    auto im = Load(path);
+    ASSERT_TRUE(im);
+    ASSERT_EQ(im->width, png->width);
+    double sum = 0;
+    for (int32_t y = 0; y < im->height; ++y)
+      for (int32_t x = 0; x < 3 * im->width; ++x) sum += std::abs(im->RowPtr(y)[x] - png->RowPtr(y)[x]);
+    EXPECT_LT(sum / (3.0 * im->width * im->height), 3.0);  // chroma subsampling costs about 2.3 here
+  }
+}
+
+// Each option reaches the generation: with the same random seed, every one of them changes
+// the texture.
+TEST(TCliEndToEndTest, EveryGenerationOptionChangesTheResult) {
+  REQUIRE_TEXTURE(photo, "cobblestone.jpg");
+  TempDir dir;
+  const std::vector<std::string> base = {photo, "-q", "-s", "128x128", "-r", "8"};
+  const TCliOutcome plain = RunCli([&] {
+    auto a = base;
+    a.insert(a.end(), {"-o", dir.file("plain.png")});
+    return a;
+  }());
+  ASSERT_EQ(plain.exitCode, 0) << Describe(plain);
+  auto reference = Load(dir.file("plain.png"));
+  ASSERT_TRUE(reference);
+  const std::vector<std::vector<std::string>> variants = {
+      {"--symmetry", "horizontal"}, {"--symmetry", "vertical,both"}, {"--no-light"}, {"--color"},
+      {"--scale", "60"},            {"--scale", "100,140"},          {"-t", "none"}, {"-t", "vertical"},
+  };
+  for (size_t i = 0; i < variants.size(); ++i) {
+    SCOPED_TRACE(variants[i][0] + " " + (variants[i].size() > 1 ? variants[i][1] : ""));
+    const std::string out = dir.file("variant" + std::to_string(i) + ".png");
+    auto args = base;
+    args.insert(args.end(), variants[i].begin(), variants[i].end());
+    args.insert(args.end(), {"-o", out});
+    const TCliOutcome r = RunCli(args);
+    ASSERT_EQ(r.exitCode, 0) << Describe(r);
+    auto im = Load(out);
+    ASSERT_TRUE(im);
+    EXPECT_FALSE(SamePixels(*im, *reference));
+  }
+}
+
 // Each failure: its exit code, a message naming the culprit, and an existing output file left
 // exactly as it was (or, where the output path is the problem, nothing created).
 TEST(TCliEndToEndTest, FailuresExitWithTheirCodeAndKeepTheOutput) {
