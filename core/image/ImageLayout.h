@@ -21,3 +21,17 @@ inline bool BufferBytes(int32_t height, int32_t stride, size_t* bytes) {
   *bytes = static_cast<size_t>(total);
   return true;
 }
+
+// Stride 0 becomes the tight row size; false for a width that cannot be described or a stride
+// shorter than a tight row.
+inline bool ResolveStride(int32_t width, size_t pixelBytes, int32_t* stride) {
+  int32_t tight = 0;
+  if (!TightStride(width, pixelBytes, &tight)) return false;
+  if (*stride == 0) *stride = tight;
+  return *stride >= tight;
+}
+
+// Gives an image a buffer of height * stride bytes. With reuse, an owned buffer that is large
+// enough is kept; otherwise an owned buffer is freed and a new one allocated. False (data
+// null) when the size cannot be described or memory runs out; an empty size gives no buffer.
+bool AllocatePixelBuffer(void*& data, bool& ownsData, size_t& capacity, int32_t height, int32_t stride, bool reuse);

@@ -16,47 +16,26 @@ TBitmap1Core<T>::~TBitmap1Core() {
 }
 
 template <typename T>
-bool TBitmap1Core<T>::Allocate(int32_t w, int32_t h, int32_t s, bool reuse) {
+bool TBitmap1Core<T>::Size(int32_t w, int32_t h, T maxVal, int32_t s, bool reuse) {
+  maxValue = maxVal;
+  if (w < 0 || h < 0 || !ResolveStride(w, sizeof(T), &s)) return false;
   width = w;
   height = h;
   stride = s;
-  size_t bytes = 0;
-  if (w < 0 || h < 0 || !BufferBytes(h, s, &bytes)) {
-    Release();
-    width = height = stride = 0;
-    return false;
-  }
-  if (reuse && ownsData && data && capacity >= bytes) return true;
-  if (ownsData) std::free(data);
-  data = nullptr;
-  ownsData = false;
-  capacity = 0;
-  if (bytes == 0) return true;
-  data = static_cast<T*>(std::malloc(bytes));
-  if (!data) return false;
-  ownsData = true;
-  capacity = bytes;
-  return true;
+  void* buffer = data;
+  const bool ok = AllocatePixelBuffer(buffer, ownsData, capacity, h, s, reuse);
+  data = static_cast<T*>(buffer);
+  return ok;
 }
 
 template <typename T>
 bool TBitmap1Core<T>::Create(int32_t w, int32_t h, T maxVal, int32_t s) {
-  maxValue = maxVal;
-  int32_t tight = 0;
-  if (!TightStride(w, sizeof(T), &tight)) return false;
-  if (s == 0) s = tight;
-  if (s < tight) return false;
-  return Allocate(w, h, s, false);
+  return Size(w, h, maxVal, s, false);
 }
 
 template <typename T>
 bool TBitmap1Core<T>::CreateReuse(int32_t w, int32_t h, T maxVal, int32_t s) {
-  maxValue = maxVal;
-  int32_t tight = 0;
-  if (!TightStride(w, sizeof(T), &tight)) return false;
-  if (s == 0) s = tight;
-  if (s < tight) return false;
-  return Allocate(w, h, s, true);
+  return Size(w, h, maxVal, s, true);
 }
 
 template <typename T>

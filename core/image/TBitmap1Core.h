@@ -72,7 +72,7 @@ public:
   size_t scratchCapacity = 0;
 
 private:
-  bool Allocate(int32_t width, int32_t height, int32_t stride, bool reuse);
+  bool Size(int32_t width, int32_t height, T maxValue, int32_t stride, bool reuse);
   bool RectInside(const TRect& rect) const;
 };
 

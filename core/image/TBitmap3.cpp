@@ -26,30 +26,15 @@ std::unique_ptr<TBitmap3> NewBitmap3(TSampleType type) {
   }
 }
 
-bool TBitmap3::AllocatePixels(int32_t w, int32_t h, int32_t s, bool reuse) {
+bool TBitmap3::SizePixels(int32_t w, int32_t h, int32_t s, bool reuse) {
+  if (w < 0 || h < 0 || !ResolveStride(w, pixelBytes, &s)) return false;
   width = w;
   height = h;
   stride = s;
-  size_t bytes = 0;
-  if (w < 0 || h < 0 || !BufferBytes(h, s, &bytes)) {
-    if (ownsData) std::free(data);
-    data = nullptr;
-    ownsData = false;
-    capacity = 0;
-    width = height = stride = 0;
-    return false;
-  }
-  if (reuse && ownsData && data && capacity >= bytes) return true;
-  if (ownsData) std::free(data);
-  data = nullptr;
-  ownsData = false;
-  capacity = 0;
-  if (bytes == 0) return true;
-  data = static_cast<uint8_t*>(std::malloc(bytes));
-  if (!data) return false;
-  ownsData = true;
-  capacity = bytes;
-  return true;
+  void* buffer = data;
+  const bool ok = AllocatePixelBuffer(buffer, ownsData, capacity, h, s, reuse);
+  data = static_cast<uint8_t*>(buffer);
+  return ok;
 }
 
 void TBitmap3::AttachPixels(void* buffer, int32_t w, int32_t h, int32_t s) {

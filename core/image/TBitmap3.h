@@ -166,8 +166,8 @@ public:
 
 protected:
   TBitmap3(TSampleType type, size_t pixelBytes);
-  // Sizes the buffer; reuse keeps an owned buffer that is large enough.
-  bool AllocatePixels(int32_t width, int32_t height, int32_t stride, bool reuse);
+  // Sizes the buffer (stride 0 means tight); reuse keeps an owned buffer that is large enough.
+  bool SizePixels(int32_t width, int32_t height, int32_t stride, bool reuse);
   void AttachPixels(void* buffer, int32_t width, int32_t height, int32_t stride);
   bool RectInside(const TRect& rect) const;
 

@@ -69,21 +69,13 @@ int32_t TBitmap3T<T>::GetMaxValue() const {
 template <typename T>
 bool TBitmap3T<T>::Create(int32_t w, int32_t h, double maxV, int32_t s) {
   SetMaxValueField(MaxOrDefault(maxV));
-  int32_t tight = 0;
-  if (!TightStride(w, PixelBytes(), &tight)) return false;
-  if (s == 0) s = tight;
-  if (s < tight) return false;
-  return AllocatePixels(w, h, s, false);
+  return SizePixels(w, h, s, false);
 }
 
 template <typename T>
 bool TBitmap3T<T>::CreateReuse(int32_t w, int32_t h, double maxV, int32_t s) {
   SetMaxValueField(MaxOrDefault(maxV));
-  int32_t tight = 0;
-  if (!TightStride(w, PixelBytes(), &tight)) return false;
-  if (s == 0) s = tight;
-  if (s < tight) return false;
-  return AllocatePixels(w, h, s, true);
+  return SizePixels(w, h, s, true);
 }
 
 template <typename T>

@@ -40,15 +40,19 @@ TYPED_TEST(Bitmap1Typed, CreateReuseKeepsLargeEnoughBuffer) {
   EXPECT_TRUE(img.IsUniform(img.Bounds(), TypeParam(3)));
 }
 
-TYPED_TEST(Bitmap1Typed, SizesThatCannotBeDescribedFailCleanly) {
+TYPED_TEST(Bitmap1Typed, SizesThatCannotBeDescribedFailAndKeepTheImage) {
   TBitmap1Core<TypeParam> img;
-  EXPECT_FALSE(img.Create(INT32_MAX, 2, TypeParam(1), 0) && sizeof(TypeParam) > 1);
-  EXPECT_FALSE(img.Create(-5, 3, TypeParam(1), 0));
-  EXPECT_FALSE(img.Create(3, -5, TypeParam(1), 0));
-  EXPECT_EQ(img.data, nullptr);
-  // Still usable afterwards.
   ASSERT_TRUE(img.Create(4, 4, TypeParam(1), 0));
-  img.Fill(TypeParam(1));
+  img.Fill(TypeParam(2));
+  // A row of INT32_MAX wide samples only fits a 32-bit stride for 1-byte samples.
+  if (sizeof(TypeParam) > 1) {
+    EXPECT_FALSE(img.Create(INT32_MAX, 2, TypeParam(1), 0));
+  }
+  EXPECT_FALSE(img.Create(-5, 3, TypeParam(1), 0));
+  EXPECT_FALSE(img.CreateReuse(3, -5, TypeParam(1), 0));
+  ASSERT_EQ(img.width, 4);
+  ASSERT_EQ(img.height, 4);
+  EXPECT_TRUE(img.IsUniform(img.Bounds(), TypeParam(2)));
 }
 
 TYPED_TEST(Bitmap1Typed, RotateByWholeTurnsCopiesExactly) {
