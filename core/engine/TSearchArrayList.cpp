@@ -7,6 +7,8 @@
 #include <new>
 
 #include "core/engine/RectDistance.h"
+#include "core/engine/TThreadCallable.h"
+#include "core/engine/TWorkerPool.h"
 #include "core/engine/WindowScan.h"
 
 namespace {
@@ -39,6 +41,29 @@ int32_t MirrorBits(int32_t variant) {
   }
 }
 
+// Refines a run of candidates of one level: for each, the best window of the 3 x 3 positions
+// around its doubled position one level finer. Each result depends on its candidate only, so
+// runs can be refined on different threads.
+class TRefineRun : public TThreadCallable {
+public:
+  const TScanLevel* level = nullptr;
+  const std::vector<TMatchCandidate>* current = nullptr;
+  std::vector<TMatchCandidate>* results = nullptr;
+  std::vector<uint8_t>* found = nullptr;
+
+  void call(uint32_t from, uint32_t to, uint32_t, uint32_t) override { refine(from, to); }
+
+  void refine(size_t from, size_t to) const {
+    const int32_t maxX = level->MaxX(), maxY = level->MaxY();
+    for (size_t i = from; i < to; ++i) {
+      const TMatchCandidate& c = (*current)[i];
+      (*found)[i] = RefineWindow(*level, std::max(2 * c.x - 1, 0), std::min(2 * c.x + 1, maxX),
+                                 std::max(2 * c.y - 1, 0), std::min(2 * c.y + 1, maxY), 2 * c.x, 2 * c.y,
+                                 &(*results)[i]);
+    }
+  }
+};
+
 }  // namespace
 
 struct TSearchArrayList::Scratch {
@@ -46,6 +71,9 @@ struct TSearchArrayList::Scratch {
   std::vector<std::unique_ptr<TBitmap3>> targetLevels;
   std::vector<TMatchCandidate> current;  // candidates of the level being refined
   std::vector<TMatchCandidate> next;     // candidates of the next finer level
+  std::vector<TMatchCandidate> refined;  // per current candidate: its refined window
+  std::vector<uint8_t> refinedFound;     // per current candidate: a window passed
+  TRefineRun refineRun;
 };
 
 TSearchArrayList::TSearchArrayList() : scratch_(new (std::nothrow) Scratch) {}
@@ -198,6 +226,8 @@ void TSearchArrayList::searchVariants(const TPatchTarget& target, int32_t offset
   try {
     s.current.reserve(k + 1);
     s.next.reserve(k + 1);
+    s.refined.reserve(k + 1);
+    s.refinedFound.reserve(k + 1);
     candidates.reserve(k * arrays.size());
     const TSampleType type = target.image->GetSampleType();
     for (int32_t j = 1; j < static_cast<int32_t>(std::min<size_t>(wanted, kMaxPyramidLevels)); ++j) {
@@ -244,16 +274,14 @@ void TSearchArrayList::searchVariants(const TPatchTarget& target, int32_t offset
     while (j > 0 && !current.empty()) {
       --j;
       SetupLevel(level, array, *targetLevels[j], target, j, phase, period, ssd);
-      const int32_t maxX = level.MaxX(), maxY = level.MaxY();
+      refineLevel(level, current);
       std::vector<TMatchCandidate>& next = s.next;
       next.clear();
-      for (const TMatchCandidate& c : current) {
-        TMatchCandidate r;
-        if (!RefineWindow(level, std::max(2 * c.x - 1, 0), std::min(2 * c.x + 1, maxX), std::max(2 * c.y - 1, 0),
-                          std::min(2 * c.y + 1, maxY), 2 * c.x, 2 * c.y, &r))
-          continue;
+      for (size_t n = 0; n < current.size(); ++n) {
+        if (!s.refinedFound[n]) continue;
+        const TMatchCandidate& r = s.refined[n];
         const bool known = std::any_of(next.begin(), next.end(),
-                                       [&](const TMatchCandidate& n) { return n.x == r.x && n.y == r.y; });
+                                       [&](const TMatchCandidate& m) { return m.x == r.x && m.y == r.y; });
         if (!known) InsertCandidate(next, r);
       }
       if (next.size() > k) next.resize(k);
@@ -267,4 +295,23 @@ void TSearchArrayList::searchVariants(const TPatchTarget& target, int32_t offset
       InsertCandidate(candidates, c);
     }
   }
+}
+
+void TSearchArrayList::refineLevel(const TScanLevel& level, const std::vector<TMatchCandidate>& current) {
+  Scratch& s = *scratch_;
+  const size_t n = current.size();
+  s.refined.resize(n);  // within the reserved capacity
+  s.refinedFound.resize(n);
+  TRefineRun& run = s.refineRun;
+  run.level = &level;
+  run.current = &current;
+  run.results = &s.refined;
+  run.found = &s.refinedFound;
+  // The second half goes to a pool thread while this thread refines the first.
+  const size_t split = n / 2;
+  const int32_t slot = pool && pool->count() > 0 && split > 0
+                           ? pool->dispatch(&run, static_cast<uint32_t>(split), static_cast<uint32_t>(n))
+                           : -1;
+  run.refine(0, slot >= 0 ? split : n);
+  if (slot >= 0) pool->wait(slot);
 }

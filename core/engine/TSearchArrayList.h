@@ -10,6 +10,9 @@
 #include "core/engine/TMatchCandidate.h"
 #include "core/engine/TPatchTarget.h"
 
+class TWorkerPool;
+struct TScanLevel;
+
 class TSearchArrayList {
 public:
   TSearchArrayList();
@@ -39,10 +42,16 @@ public:
   float errorScale = 0;
   // Use the vectorised rectangle distance (the processor offers SSE2).
   bool useSimd = true;
+  // Pool threads take a share of the candidate refinement when it has any; the candidate
+  // list is the same either way.
+  TWorkerPool* pool = nullptr;
   // Where the line describing each built pyramid goes; none when null.
   std::FILE* diagnostics = stdout;
 
 private:
+  // Refines every candidate of current into the scratch results (shared with the pool).
+  void refineLevel(const TScanLevel& level, const std::vector<TMatchCandidate>& current);
+
   struct Scratch;
   std::unique_ptr<Scratch> scratch_;  // target pyramid and candidate work lists, reused
 };

@@ -30,6 +30,7 @@ TRect Intersect(const TRect& a, const TRect& b) {
 
 TSynthesizer::TSynthesizer(TEngineContext* ctx, TGenericObserver* obs)
     : context(ctx), observer(obs), paster(ctx) {
+  if (context) searchArrays.pool = &context->pool;
   // The per-depth lists never grow past a few elements; reserving keeps references stable.
   seeds.reserve(kGrowthStep);
   candidates.reserve(kGrowthStep);

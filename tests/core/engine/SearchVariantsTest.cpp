@@ -10,6 +10,7 @@
 
 #include "core/engine/TPatchTargetBuilder.h"
 #include "core/engine/TSearchArrayList.h"
+#include "core/engine/TWorkerPool.h"
 #include "core/engine/WindowScan.h"
 #include "core/image/RandomImages.h"
 #include "core/image/TBitmap3U8.h"
@@ -428,7 +429,9 @@ private:
   std::vector<std::unique_ptr<TBitmap3U8>> owned_;
 };
 
-TEST(SearchVariants, EarlyTerminationAndVectorFormsKeepTheCandidateListOfThePlainSearch) {
+TEST(SearchVariants, EarlyTerminationVectorFormsAndPoolThreadsKeepTheCandidateListOfThePlainSearch) {
+  TWorkerPool pools[3];
+  for (uint32_t threads = 1; threads < 3; ++threads) ASSERT_TRUE(pools[threads].start(threads));
   TBitmap3U8 seedA, seedB, seedC, canvas;
   MakeTexture(seedA, 90, 80, 21);
   MakeTexture(seedB, 70, 100, 22);
@@ -468,16 +471,19 @@ TEST(SearchVariants, EarlyTerminationAndVectorFormsKeepTheCandidateListOfThePlai
     for (TPoint offset : {TPoint{0, 0}, TPoint{-17, 29}}) {
       const std::vector<TMatchCandidate> expected = reference.Run(offset.x, offset.y);
       ASSERT_FALSE(expected.empty());
-      for (bool simd : {false, true}) {
-        list.useSimd = simd;
-        std::vector<TMatchCandidate> found;
-        list.searchVariants(target, offset.x, offset.y, found);
-        ASSERT_EQ(found.size(), expected.size()) << "simd " << simd;
-        for (size_t i = 0; i < found.size(); ++i) {
-          EXPECT_EQ(found[i].error, expected[i].error) << i;
-          EXPECT_EQ(found[i].x, expected[i].x) << i;
-          EXPECT_EQ(found[i].y, expected[i].y) << i;
-          EXPECT_EQ(found[i].entry, expected[i].entry) << i;
+      for (int threads = 0; threads < 3; ++threads) {
+        list.pool = &pools[threads];
+        for (bool simd : {false, true}) {
+          list.useSimd = simd;
+          std::vector<TMatchCandidate> found;
+          list.searchVariants(target, offset.x, offset.y, found);
+          ASSERT_EQ(found.size(), expected.size()) << "simd " << simd << ", pool threads " << threads;
+          for (size_t i = 0; i < found.size(); ++i) {
+            EXPECT_EQ(found[i].error, expected[i].error) << i;
+            EXPECT_EQ(found[i].x, expected[i].x) << i;
+            EXPECT_EQ(found[i].y, expected[i].y) << i;
+            EXPECT_EQ(found[i].entry, expected[i].entry) << i;
+          }
         }
       }
     }
