@@ -12,6 +12,7 @@
 #include "core/engine/RectDistance.h"
 #include "core/engine/TPatchTargetBuilder.h"
 #include "core/engine/TSearchArrayList.h"
+#include "core/engine/TWorkerPool.h"
 #include "core/image/TBitmap3U8.h"
 
 namespace {
@@ -51,15 +52,15 @@ struct TSearchFixture {
   TPatchTarget target;
   TTargetCanvas view;
 
-  // A 130 x 130 cell with border 65 at (260, 260): everything above it and the blocks to its
-  // left are known.
-  bool Init() {
+  // A cell of the given size with half its size as border at (260, 260): everything above it
+  // and the blocks to its left are known.
+  bool Init(int32_t cell = 130) {
     if (!MakeSeed(seed) || !MakePatchwork(canvas, seed, 1024) || !known.Create(1024, 1024, 255)) return false;
     known.Fill(0);
     known.FillRect({0, 0, 1024, 260}, 255);
-    known.FillRect({0, 260, 260, 390}, 255);
+    known.FillRect({0, 260, 260, 260 + cell}, 255);
     view = {&canvas, &known, {0, 0, 1024, 1024}, 0, 1024, 1024};
-    return BuildPatchTarget(target, view, 260, 260, 130, 130, 65, 65);
+    return BuildPatchTarget(target, view, 260, 260, cell, cell, cell / 2, cell / 2);
   }
 
   // The seed and its flipped, mirrored and rotated copies (each build prints its pyramid line).
@@ -76,15 +77,20 @@ struct TSearchFixture {
   }
 };
 
-// Arguments: simd (0 plain, 1 vectorised), seed entries (1 or 4).
+// Arguments: simd (0 plain, 1 vectorised), seed entries (1 or 4), pool threads, cell size. A
+// 130 cell starts with a small exhaustive scan (357 windows), a 50 cell with a large one (2809
+// windows at the same level: its target has one pyramid level less).
 void BM_SearchVariants(benchmark::State& state) {
   TSearchFixture f;
   TSearchArrayList list;
-  if (!f.Init() || !f.BuildList(list, static_cast<int32_t>(state.range(1)))) {
+  TWorkerPool pool;
+  if (!f.Init(static_cast<int32_t>(state.range(3))) || !f.BuildList(list, static_cast<int32_t>(state.range(1))) ||
+      !pool.start(static_cast<uint32_t>(state.range(2)))) {
     state.SkipWithError("setup failed");
     return;
   }
   list.useSimd = state.range(0) != 0;
+  list.pool = &pool;
   std::vector<TMatchCandidate> candidates;
   for (auto _ : state) {
     list.searchVariants(f.target, 0, 0, candidates);
@@ -95,7 +101,15 @@ void BM_SearchVariants(benchmark::State& state) {
   state.counters["targetW"] = f.target.image->width;
   state.counters["targetH"] = f.target.image->height;
 }
-BENCHMARK(BM_SearchVariants)->Args({0, 1})->Args({1, 1})->Args({1, 4})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchVariants)
+    ->Args({0, 1, 0, 130})
+    ->Args({1, 1, 0, 130})
+    ->Args({1, 4, 0, 130})
+    ->Args({1, 1, 1, 130})
+    ->Args({1, 1, 0, 50})
+    ->Args({1, 1, 1, 50})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_BuildPatchTarget(benchmark::State& state) {
   TSearchFixture f;

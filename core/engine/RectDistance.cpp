@@ -144,6 +144,49 @@ uint64_t SsdU8Avx2(const uint8_t* a, ptrdiff_t strideA, const uint8_t* b, ptrdif
   return SsdRows<RowAvx2>(a, strideA, b, strideB, rowSamples, rows, stopSum);
 }
 
+namespace {
+
+// 16 enabled bytes, then 16 zero bytes: loading at 16 - r gives a mask of the first r bytes.
+alignas(16) const uint8_t kTailMask[32] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                           0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+
+// Every lane of the sum of 4096 blocks stays below 2^30, their total below 2^32.
+constexpr int32_t kMaxBlocks = 4096;
+
+__attribute__((target("sse2"))) inline uint32_t HorizontalSum32(__m128i v) {
+  v = _mm_add_epi32(v, _mm_shuffle_epi32(v, 0x4E));
+  v = _mm_add_epi32(v, _mm_shuffle_epi32(v, 0xB1));
+  return static_cast<uint32_t>(_mm_cvtsi128_si32(v));
+}
+
+}  // namespace
+
+__attribute__((target("sse2"))) uint64_t SsdU8Blocks(const uint8_t* a, ptrdiff_t strideA, const uint8_t* b,
+                                                     ptrdiff_t strideB, int32_t rowSamples, int32_t rows,
+                                                     uint64_t stopSum) {
+  if (rowSamples <= 0 || rows <= 0) return 0;
+  const int32_t blocks = (rowSamples + 15) / 16;
+  if (rowSamples > kBlockRowSamples || static_cast<int64_t>(blocks) * rows > kMaxBlocks)
+    return SsdU8Sse2(a, strideA, b, strideB, rowSamples, rows, stopSum);
+  const int32_t last = 16 * (blocks - 1);
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kTailMask + 16 - (rowSamples - last)));
+  __m128i acc = zero;
+  for (int32_t y = 0; y < rows; ++y, a += strideA, b += strideB) {
+    for (int32_t i = 0; i < last; i += 16) {
+      const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+      const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+      acc = _mm_add_epi32(acc, Ssd16(va, vb, zero));
+    }
+    // The bytes past the row end give a difference of 0.
+    const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + last));
+    const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + last));
+    acc = _mm_add_epi32(acc, Ssd16(_mm_and_si128(va, tail), _mm_and_si128(vb, tail), zero));
+    if (stopSum != UINT64_MAX && HorizontalSum32(acc) >= stopSum) break;
+  }
+  return HorizontalSum32(acc);
+}
+
 bool CpuHasAvx2() {
   __builtin_cpu_init();
   return __builtin_cpu_supports("avx2");
@@ -158,6 +201,11 @@ uint64_t SsdU8Sse2(const uint8_t* a, ptrdiff_t strideA, const uint8_t* b, ptrdif
 
 uint64_t SsdU8Avx2(const uint8_t* a, ptrdiff_t strideA, const uint8_t* b, ptrdiff_t strideB, int32_t rowSamples,
                    int32_t rows, uint64_t stopSum) {
+  return SsdU8Plain(a, strideA, b, strideB, rowSamples, rows, stopSum);
+}
+
+uint64_t SsdU8Blocks(const uint8_t* a, ptrdiff_t strideA, const uint8_t* b, ptrdiff_t strideB, int32_t rowSamples,
+                     int32_t rows, uint64_t stopSum) {
   return SsdU8Plain(a, strideA, b, strideB, rowSamples, rows, stopSum);
 }
 

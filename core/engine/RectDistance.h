@@ -20,6 +20,14 @@ uint64_t SsdU8Sse2(const uint8_t* a, ptrdiff_t strideA, const uint8_t* b, ptrdif
 uint64_t SsdU8Avx2(const uint8_t* a, ptrdiff_t strideA, const uint8_t* b, ptrdiff_t strideB, int32_t rowSamples,
                    int32_t rows, uint64_t stopSum);
 
+// Rows of at most kBlockRowSamples samples read as whole 16-byte blocks: up to 15 bytes past
+// the end of every row of a and b are read (their values do not count) and must be readable.
+// Same sum and stop as the forms above; rows longer than that, or more than 4096 blocks in all,
+// are summed by SsdU8Sse2 instead. The plain form where the processor has no SSE2.
+uint64_t SsdU8Blocks(const uint8_t* a, ptrdiff_t strideA, const uint8_t* b, ptrdiff_t strideB, int32_t rowSamples,
+                     int32_t rows, uint64_t stopSum);
+constexpr int32_t kBlockRowSamples = 64;
+
 bool CpuHasAvx2();
 
 // The fastest form the processor runs; the plain form when simd is false.

@@ -64,6 +64,23 @@ public:
   }
 };
 
+// Scans rows of an exhaustive scan from the bottom up, ahead of the decisions.
+class TScanBand : public TThreadCallable {
+public:
+  const TScanLevel* level = nullptr;
+  TRowShare* share = nullptr;
+  TWindowOutcome* outcomes = nullptr;
+
+  void call(uint32_t, uint32_t, uint32_t, uint32_t) override {
+    ScanBottomRowsAhead(*level, 0, level->MaxX(), *share, outcomes);
+  }
+};
+
+// Windows the searching thread takes at a time when it shares a scan's rows.
+constexpr int64_t kTopTakeWindows = 128;
+// Outcomes the pool thread may record at most (12 bytes each); it takes no rows beyond them.
+constexpr int64_t kMaxBandOutcomes = int64_t{1} << 18;
+
 }  // namespace
 
 struct TSearchArrayList::Scratch {
@@ -74,6 +91,9 @@ struct TSearchArrayList::Scratch {
   std::vector<TMatchCandidate> refined;  // per current candidate: its refined window
   std::vector<uint8_t> refinedFound;     // per current candidate: a window passed
   TRefineRun refineRun;
+  std::vector<TWindowOutcome> bandOutcomes;  // per window of its rows, in raster order
+  TRowShare rowShare;
+  TScanBand scanBand;
 };
 
 TSearchArrayList::TSearchArrayList() : scratch_(new (std::nothrow) Scratch) {}
@@ -263,7 +283,7 @@ void TSearchArrayList::searchVariants(const TPatchTarget& target, int32_t offset
     int32_t j = start;
     for (; j >= 0; --j) {
       SetupLevel(level, array, *targetLevels[j], target, j, phase, period, ssd);
-      ScanWindows(level, 0, level.MaxX(), 0, level.MaxY(), k, current);
+      scanLevel(level, k, current);
       if (!current.empty()) break;
     }
     if (current.empty()) continue;
@@ -297,6 +317,43 @@ void TSearchArrayList::searchVariants(const TPatchTarget& target, int32_t offset
   }
 }
 
+void TSearchArrayList::scanLevel(const TScanLevel& level, size_t k, std::vector<TMatchCandidate>& list) {
+  Scratch& s = *scratch_;
+  const int32_t maxX = level.MaxX(), maxY = level.MaxY();
+  const int64_t columns = static_cast<int64_t>(maxX) + 1, rows = static_cast<int64_t>(maxY) + 1;
+  if (pool && pool->count() > 0 && maxX >= 0 && rows >= 2 && columns * rows >= shareScanWindows &&
+      BandScanPossible(level)) {
+    // This thread scans rows from the top on the list itself while a pool thread scans rows
+    // from the bottom ahead of the decisions, until they meet (where depends on how late the
+    // pool thread starts and how fast either runs); then the bottom rows' outcomes are decided
+    // in order.
+    const int32_t lowest = static_cast<int32_t>(std::max<int64_t>(1, rows - kMaxBandOutcomes / columns));
+    const size_t outcomes = static_cast<size_t>(columns * (rows - lowest));
+    bool ready = true;
+    try {
+      if (s.bandOutcomes.size() < outcomes) s.bandOutcomes.resize(outcomes);
+    } catch (const std::bad_alloc&) {
+      ready = false;
+    }
+    // This thread takes rows in groups of about kTopTakeWindows windows (fewer claims on the
+    // shared counter); the pool thread takes single rows, so the two meet closely.
+    s.rowShare.Reset(0, maxY, lowest, static_cast<int32_t>((kTopTakeWindows + columns - 1) / columns));
+    TScanBand& band = s.scanBand;
+    band.level = &level;
+    band.share = &s.rowShare;
+    band.outcomes = s.bandOutcomes.data();
+    const int32_t slot = ready ? pool->dispatch(&band) : -1;
+    if (slot >= 0) {
+      ScanTopRows(level, 0, maxX, k, s.rowShare, list);
+      pool->wait(slot);
+      const int32_t start = s.rowShare.BottomStart();
+      ReplayWindows(level, 0, maxX, start, maxY, k, s.bandOutcomes.data() + (start - lowest) * columns, list);
+      return;
+    }
+  }
+  ScanWindows(level, 0, maxX, 0, maxY, k, list);
+}
+
 void TSearchArrayList::refineLevel(const TScanLevel& level, const std::vector<TMatchCandidate>& current) {
   Scratch& s = *scratch_;
   const size_t n = current.size();
@@ -307,11 +364,15 @@ void TSearchArrayList::refineLevel(const TScanLevel& level, const std::vector<TM
   run.current = &current;
   run.results = &s.refined;
   run.found = &s.refinedFound;
-  // The second half goes to a pool thread while this thread refines the first.
+  // The second half goes to a pool thread while this thread refines the first, when there is
+  // enough work to share.
+  int64_t samples = 0;
+  for (int32_t i = 0; i < level.rectCount; ++i)
+    samples += 3 * static_cast<int64_t>(level.rects[i].Width()) * level.rects[i].Height();
   const size_t split = n / 2;
-  const int32_t slot = pool && pool->count() > 0 && split > 0
-                           ? pool->dispatch(&run, static_cast<uint32_t>(split), static_cast<uint32_t>(n))
-                           : -1;
+  const bool share =
+      pool && pool->count() > 0 && split > 0 && samples * 9 * static_cast<int64_t>(n) >= shareRefineSamples;
+  const int32_t slot = share ? pool->dispatch(&run, static_cast<uint32_t>(split), static_cast<uint32_t>(n)) : -1;
   run.refine(0, slot >= 0 ? split : n);
   if (slot >= 0) pool->wait(slot);
 }

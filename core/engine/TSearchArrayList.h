@@ -42,13 +42,21 @@ public:
   float errorScale = 0;
   // Use the vectorised rectangle distance (the processor offers SSE2).
   bool useSimd = true;
-  // Pool threads take a share of the candidate refinement when it has any; the candidate
-  // list is the same either way.
+  // Pool threads take a share of large exhaustive scans and of the candidate refinement when
+  // it has any; the candidate list is the same either way.
   TWorkerPool* pool = nullptr;
+  // Exhaustive scans of at least this many windows, and refinements of at least this many
+  // samples (candidates x 9 windows x match rectangle samples), share their work with a pool
+  // thread; below that the hand-over costs about as much as the share saves.
+  int64_t shareScanWindows = 1500;
+  int64_t shareRefineSamples = int64_t{1} << 20;
   // Where the line describing each built pyramid goes; none when null.
   std::FILE* diagnostics = stdout;
 
 private:
+  // The exhaustive scan of every window position of level into list; the lower rows go to a
+  // pool thread when the scan is large enough.
+  void scanLevel(const TScanLevel& level, size_t k, std::vector<TMatchCandidate>& list);
   // Refines every candidate of current into the scratch results (shared with the pool).
   void refineLevel(const TScanLevel& level, const std::vector<TMatchCandidate>& current);
 

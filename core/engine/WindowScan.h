@@ -2,6 +2,7 @@
 // Scanning window positions of one seed pyramid level against the matching target level:
 // mask test, match error with early termination, pattern-phase penalty and near-candidate
 // suppression, keeping the best few windows.
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -54,6 +55,69 @@ float ApplyPhasePenalty(float e, int32_t px, int32_t py, const TScanLevel& level
 // k + 1 entries reserved so that the scan does not allocate.
 void ScanWindows(const TScanLevel& level, int32_t x0, int32_t x1, int32_t y0, int32_t y1, size_t k,
                  std::vector<TMatchCandidate>& list);
+
+// What a scan ahead of the keeping decisions learnt about one window.
+struct TWindowOutcome {
+  enum TKind : uint8_t { kMasked, kCut, kExact };
+  // kExact: the sum before the pattern penalty; kCut: a bound the sum certainly exceeds.
+  float sum = 0;
+  float error = 0;  // kExact: the error with the penalty
+  TKind kind = kMasked;
+};
+
+// The rows of one scan shared by two threads: one takes rows from the top, the other from the
+// bottom, until none is left. The two sides may take rows at the same time.
+class TRowShare {
+public:
+  // Rows y0..y1 are to be taken: by the top side topStep rows at a time (fewer where they run
+  // out), by the bottom side one at a time and none above row lowest.
+  void Reset(int32_t y0, int32_t y1, int32_t lowest, int32_t topStep = 1);
+  // The next rows from the top, *first..*last; false when none is left for the top side.
+  bool TakeTop(int32_t* first, int32_t* last);
+  // The next row from the bottom; false when none is left for the bottom side.
+  bool TakeBottom(int32_t* y);
+  // The first row the bottom side took (y1 + 1 when it took none); final once both sides are
+  // done.
+  int32_t BottomStart() const;
+  int32_t Lowest() const { return lowest_; }
+  // The worst error the top side's kept list holds (3.4028235e38 until it is full). It never
+  // rises, so it bounds the bound of every later window of the scan.
+  void NoteTopWorst(float worst) { topWorst_.store(worst, std::memory_order_relaxed); }
+  float TopWorst() const { return topWorst_.load(std::memory_order_relaxed); }
+
+private:
+  // The number of rows taken from the top in the high half, the number of rows from y0 not
+  // taken from the bottom in the low half. It and the worst error change at different rates,
+  // so they live in separate cache lines.
+  alignas(64) std::atomic<uint64_t> rows_{0};
+  alignas(64) std::atomic<float> topWorst_{0.0f};
+  int32_t y0_ = 0, lowest_ = 0, topStep_ = 1;
+};
+
+// True when the rows of a scan of level can be shared: ScanTopRows and ScanBottomRowsAhead
+// then run at the same time and ReplayWindows decides the bottom rows in order (8-bit levels:
+// there a window is rejected exactly when its whole sum exceeds the bound).
+bool BandScanPossible(const TScanLevel& level);
+
+// ScanWindows over the positions x0..x1 of the rows the top side of share takes, which follow
+// each other from the first row; list holds at most k candidates at the start. Notes its worst
+// kept error in share as it falls.
+void ScanTopRows(const TScanLevel& level, int32_t x0, int32_t x1, size_t k, TRowShare& share,
+                 std::vector<TMatchCandidate>& list);
+
+// Records the outcome of every window at x0..x1 of the rows the bottom side of share takes
+// (from the last row upwards): row y at outcomes + (y - share.Lowest()) times the row length,
+// in order of x. Sums are cut short above the top side's worst kept error, which no later
+// window's bound exceeds.
+void ScanBottomRowsAhead(const TScanLevel& level, int32_t x0, int32_t x1, TRowShare& share, TWindowOutcome* outcomes);
+
+// Continues ScanWindows on list (which held at most k candidates when the scan began) over the
+// positions x0..x1, y0..y1 from the outcomes recorded for them row by row, in order of x,
+// keeping exactly what ScanWindows keeps: a recorded sum is compared with the bound the scan
+// has reached at its window, and a window that was cut at a lower bound than that is
+// evaluated again. Returns how many windows were evaluated again.
+size_t ReplayWindows(const TScanLevel& level, int32_t x0, int32_t x1, int32_t y0, int32_t y1, size_t k,
+                     const TWindowOutcome* outcomes, std::vector<TMatchCandidate>& list);
 
 // The window a raster scan of the positions x0..x1, y0..y1 keeps when every position is within
 // 2 pixels of every other (a 3 x 3 refinement neighbourhood): the first one of least error.

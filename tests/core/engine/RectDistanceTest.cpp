@@ -77,6 +77,39 @@ TEST(RectDistance, StopsAfterTheRowThatReachesTheStopSum) {
   }
 }
 
+TEST(RectDistance, BlockFormGivesTheDefiningSumWhateverLiesPastTheRows) {
+  std::mt19937 rng(13);
+  // Rows up to 64 samples are read in 16-byte blocks; 65 and more go to the row-wise form.
+  for (int32_t n = 1; n <= 70; ++n) {
+    const int32_t rows = 1 + static_cast<int32_t>(rng() % 9);
+    const ptrdiff_t sa = n + static_cast<ptrdiff_t>(rng() % 4), sb = n + static_cast<ptrdiff_t>(rng() % 3);
+    // 15 readable bytes past the last row, and noise everywhere past the rows.
+    std::vector<uint8_t> a(static_cast<size_t>(sa * rows + 15)), b(static_cast<size_t>(sb * rows + 15));
+    for (auto& v : a) v = static_cast<uint8_t>(rng());
+    for (auto& v : b) v = static_cast<uint8_t>(rng());
+    a[0] = 255;
+    b[0] = 0;
+    const uint64_t expected = ReferenceSsd(a.data(), sa, b.data(), sb, n, rows);
+    EXPECT_EQ(SsdU8Blocks(a.data(), sa, b.data(), sb, n, rows, UINT64_MAX), expected) << n << " samples";
+  }
+}
+
+TEST(RectDistance, BlockFormStopsAfterTheRowThatReachesTheStopSumAndKeepsLongSumsExact) {
+  // Every row sums to 300, as in the row-wise test.
+  std::vector<uint8_t> a(3 * 4 * 10 + 15, 0), b(3 * 4 * 10 + 15, 0);
+  for (int32_t y = 0; y < 10; ++y) b[static_cast<size_t>(y) * 12] = 10, b[y * 12 + 1] = 10, b[y * 12 + 2] = 10;
+  EXPECT_EQ(SsdU8Blocks(a.data(), 12, b.data(), 12, 12, 10, 700), 900u);
+  EXPECT_EQ(SsdU8Blocks(a.data(), 12, b.data(), 12, 12, 10, 600), 600u);
+  EXPECT_EQ(SsdU8Blocks(a.data(), 12, b.data(), 12, 12, 10, 5000), 3000u);
+  // Full differences over 64-sample rows: 4096 blocks are the most summed in 32-bit lanes, more
+  // rows go to the row-wise form; neither wraps.
+  for (int32_t rows : {1024, 1025, 3000}) {
+    std::vector<uint8_t> zeros(static_cast<size_t>(64) * rows + 15, 0), full(static_cast<size_t>(64) * rows + 15, 255);
+    EXPECT_EQ(SsdU8Blocks(zeros.data(), 64, full.data(), 64, 64, rows, UINT64_MAX), uint64_t{65025} * 64 * rows)
+        << rows << " rows";
+  }
+}
+
 TEST(RectDistance, StopSumGuaranteesTheFloatSumExceedsTheBound) {
   std::mt19937 rng(11);
   std::uniform_real_distribution<float> value(0.0f, 1e7f);

@@ -4,8 +4,11 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <random>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "core/engine/TPatchTargetBuilder.h"
@@ -14,6 +17,11 @@
 #include "core/engine/WindowScan.h"
 #include "core/image/RandomImages.h"
 #include "core/image/TBitmap3U8.h"
+
+#if defined(__unix__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -285,6 +293,238 @@ TEST(ScanWindows, RefinementKeepsTheFirstWindowOfLeastErrorWhateverItStartsWith)
   }
 }
 
+// ---- Rows shared between two threads -----------------------------------------------------
+
+TEST(RowShare, TopAndBottomSidesTakeEachRowOnce) {
+  struct TTake {
+    bool top;
+    int32_t first, last;  // first > last: refused; the bottom side takes single rows
+  };
+  const struct {
+    const char* what;
+    int32_t y0, y1, lowest, topStep;
+    std::vector<TTake> takes;
+    int32_t bottomStart;
+  } cases[] = {
+      {"single rows", 5, 9, 7, 1, {{false, 9, 9}, {true, 5, 5}, {false, 8, 8}, {false, 7, 7}, {false, 0, -1},
+                                    {true, 6, 6}, {true, 0, -1}}, 7},
+      {"top groups of 3, fewer where they run out", 5, 14, 8, 3,
+       {{false, 14, 14}, {true, 5, 7}, {false, 13, 13}, {true, 8, 10}, {true, 11, 12}, {false, 0, -1}, {true, 0, -1}},
+       13},
+      {"the top side takes what the bottom side may not", 0, 6, 5, 4,
+       {{false, 6, 6}, {false, 5, 5}, {false, 0, -1}, {true, 0, 3}, {true, 4, 4}, {true, 0, -1}}, 5},
+      {"the bottom side may take none", 5, 9, 20, 2, {{false, 0, -1}, {true, 5, 6}, {true, 7, 8}, {true, 9, 9}}, 10},
+      {"no rows", 3, 2, 0, 1, {{true, 0, -1}, {false, 0, -1}}, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TRowShare share;
+    share.Reset(c.y0, c.y1, c.lowest, c.topStep);
+    for (size_t i = 0; i < c.takes.size(); ++i) {
+      const TTake& t = c.takes[i];
+      int32_t first = -100, last = -100;
+      const bool taken = t.top ? share.TakeTop(&first, &last) : share.TakeBottom(&first);
+      if (!t.top) last = first;
+      ASSERT_EQ(taken, t.first <= t.last) << "take " << i;
+      if (!taken) continue;
+      EXPECT_EQ(first, t.first) << "take " << i;
+      EXPECT_EQ(last, t.last) << "take " << i;
+    }
+    EXPECT_EQ(share.BottomStart(), c.bottomStart);
+  }
+}
+
+// A seed made of one repeated tile: windows a whole number of tiles apart have equal errors.
+void MakeTiles(TBitmap3U8& img, int32_t w, int32_t h, int32_t tile, uint32_t seed) {
+  TBitmap3U8 t;
+  testimages::MakeRandom(t, tile, tile, 0, seed);
+  ASSERT_TRUE(img.Create(w, h));
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x)
+      for (int32_t c = 0; c < 3; ++c) img.Pixel(x, y)[c] = t.Pixel(x % tile, y % tile)[c];
+}
+
+// One level with a 10 x 8 target: a 4 x 5 cell below a 10 x 3 strip, between two 3 x 5 ones;
+// the right one ends at the target's last pixel, and so at the seed's last pixel in the last
+// window.
+struct TLevelScan {
+  TBitmap3U8 seed, target;
+  TBitmap1U8 mask;
+  TScanLevel level;
+  TLevelScan(bool tiles, bool masked, float period) {
+    if (tiles) {
+      MakeTiles(seed, 61, 47, 6, 31);
+      MakeTiles(target, 10, 8, 6, 31);
+      target.Pixel(4, 1)[0] ^= 0x40;  // nothing matches exactly, but repeats still tie
+    } else {
+      MakeTexture(seed, 61, 47, 32);
+      MakeTexture(target, 10, 8, 33);
+    }
+    level.seed = &seed;
+    level.target = &target;
+    level.cell = {3, 3, 7, 8};
+    level.allRects[0] = level.rects[0] = {0, 0, 10, 3};
+    level.allRects[1] = level.rects[1] = {0, 3, 3, 8};
+    level.allRects[2] = level.rects[2] = {7, 3, 10, 8};
+    level.allRectCount = level.rectCount = 3;
+    if (masked) {
+      EXPECT_TRUE(mask.Create(61, 47, 255));
+      mask.Fill(255);
+      mask.FillRect({20, 10, 26, 30}, 0);
+      level.mask = &mask;
+    }
+    level.phaseX = 2;
+    level.phaseY = 1;
+    level.periodX = period;
+    level.periodY = period * 0.75f;
+  }
+};
+
+TEST(ScanWindows, RowsScannedAheadAndReplayedKeepWhatTheSequentialScanKeeps) {
+  const struct {
+    const char* what;
+    bool tiles, masked;
+    float period;
+    size_t k;
+    bool prefilled;  // the list holds candidates before the scan
+  } cases[] = {
+      {"texture", false, false, 0, 10, false},      {"texture, k 2", false, false, 0, 2, false},
+      {"repeated tiles", true, false, 0, 10, false}, {"repeated tiles, k 3", true, false, 0, 3, false},
+      {"mask", false, true, 0, 10, false},           {"pattern periods", false, false, 7.5f, 10, false},
+      {"tiles and periods", true, false, 6, 5, false}, {"prefilled list", false, false, 0, 5, true},
+  };
+  size_t cut = 0, again = 0;
+  for (const auto& c : cases) {
+    for (bool simd : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (simd ? ", simd" : ", plain"));
+      TLevelScan s(c.tiles, c.masked, c.period);
+      s.level.ssd = SelectSsdU8(simd);
+      ASSERT_TRUE(BandScanPossible(s.level));
+      const int32_t maxX = s.level.MaxX(), maxY = s.level.MaxY();
+      std::vector<TMatchCandidate> start;
+      if (c.prefilled) start = {{900.0f, 30, 20, -1}, {2000.0f, 5, 36, -1}, {5000.0f, 50, 2, -1}};
+      std::vector<TMatchCandidate> expected = start;
+      ScanWindows(s.level, 0, maxX, 0, maxY, c.k, expected);
+      ASSERT_FALSE(expected.empty());
+      // Every row at which the sides can meet. The bottom side scans first, with the bound the
+      // top side has when it reaches that row, or (breaking the promise on purpose) a lower one
+      // whose cuts the replay must evaluate again.
+      for (int32_t lowest = 1; lowest <= maxY; ++lowest) {
+        std::vector<TMatchCandidate> top = start;
+        ScanWindows(s.level, 0, maxX, 0, lowest - 1, c.k, top);
+        const float topWorst = top.size() >= c.k ? top[c.k - 1].error : FLT_MAX;
+        for (float factor : {1.0f, 0.5f}) {
+          TRowShare share;
+          share.Reset(0, maxY, lowest);
+          share.NoteTopWorst(topWorst < FLT_MAX ? topWorst * factor : topWorst);
+          std::vector<TWindowOutcome> outcomes(static_cast<size_t>((maxY - lowest + 1) * (maxX + 1)));
+          ScanBottomRowsAhead(s.level, 0, maxX, share, outcomes.data());
+          std::vector<TMatchCandidate> list = start;
+          ScanTopRows(s.level, 0, maxX, c.k, share, list);
+          ASSERT_EQ(share.BottomStart(), lowest);
+          const size_t evaluated = ReplayWindows(s.level, 0, maxX, lowest, maxY, c.k, outcomes.data(), list);
+          if (factor == 1.0f) {
+            EXPECT_EQ(evaluated, 0u) << "bottom rows from " << lowest;
+          }
+          again += evaluated;
+          for (const TWindowOutcome& o : outcomes) cut += o.kind == TWindowOutcome::kCut;
+          ASSERT_EQ(list.size(), expected.size()) << "bottom rows from " << lowest << ", bound x " << factor;
+          for (size_t i = 0; i < list.size(); ++i) {
+            EXPECT_EQ(list[i].error, expected[i].error) << i << ", bottom rows from " << lowest << ", x " << factor;
+            EXPECT_EQ(list[i].x, expected[i].x) << i << ", bottom rows from " << lowest << ", x " << factor;
+            EXPECT_EQ(list[i].y, expected[i].y) << i << ", bottom rows from " << lowest << ", x " << factor;
+          }
+        }
+      }
+    }
+  }
+  // Both ways of deciding a window cut short ahead were taken.
+  EXPECT_GT(cut, again);
+  EXPECT_GT(again, 0u);
+}
+
+#if defined(__unix__)
+// A copy of an image in a buffer whose last pixel is followed by an unreadable page.
+class TGuardedCopy {
+public:
+  explicit TGuardedCopy(const TBitmap3U8& src) {
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    const size_t row = 3 * static_cast<size_t>(src.width), bytes = row * static_cast<size_t>(src.height);
+    mapped_ = ((bytes + page - 1) / page + 1) * page;
+    void* base = mmap(nullptr, mapped_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (base == MAP_FAILED) return;
+    base_ = static_cast<uint8_t*>(base);
+    EXPECT_EQ(mprotect(base_ + mapped_ - page, page, PROT_NONE), 0);
+    uint8_t* data = base_ + mapped_ - page - bytes;
+    for (int32_t y = 0; y < src.height; ++y) std::memcpy(data + y * row, src.Row(y), row);
+    image.Attach(data, src.width, src.height, static_cast<int32_t>(row));
+  }
+  ~TGuardedCopy() {
+    if (base_) munmap(base_, mapped_);
+  }
+  bool ok() const { return base_ != nullptr; }
+  TBitmap3U8 image;
+
+private:
+  uint8_t* base_ = nullptr;
+  size_t mapped_ = 0;
+};
+
+TEST(ScanWindows, WindowsAtTheEndOfTheImagesReadNothingPastTheirLastPixel) {
+  TLevelScan s(false, false, 0);
+  s.level.ssd = SelectSsdU8(true);
+  const int32_t maxX = s.level.MaxX(), maxY = s.level.MaxY();
+  std::vector<TMatchCandidate> expected;
+  ScanWindows(s.level, 0, maxX, 0, maxY, 10, expected);
+  TMatchCandidate refinedExpected;
+  ASSERT_TRUE(RefineWindow(s.level, maxX - 2, maxX, maxY - 2, maxY, maxX, maxY, &refinedExpected));
+
+  TGuardedCopy seed(s.seed), target(s.target);
+  ASSERT_TRUE(seed.ok() && target.ok());
+  s.level.seed = &seed.image;
+  s.level.target = &target.image;
+  std::vector<TMatchCandidate> found;
+  ScanWindows(s.level, 0, maxX, 0, maxY, 10, found);
+  ASSERT_EQ(found.size(), expected.size());
+  for (size_t i = 0; i < found.size(); ++i) EXPECT_EQ(found[i].error, expected[i].error) << i;
+  TMatchCandidate refined;
+  ASSERT_TRUE(RefineWindow(s.level, maxX - 2, maxX, maxY - 2, maxY, maxX, maxY, &refined));
+  EXPECT_EQ(refined.error, refinedExpected.error);
+}
+#endif
+
+TEST(ScanWindows, TwoThreadsSharingTheRowsKeepWhatTheSequentialScanKeeps) {
+  for (bool tiles : {false, true}) {
+    TLevelScan s(tiles, false, tiles ? 6.0f : 0.0f);
+    s.level.ssd = SelectSsdU8(true);
+    const int32_t maxX = s.level.MaxX(), maxY = s.level.MaxY();
+    const size_t k = 10;
+    std::vector<TMatchCandidate> expected;
+    expected.reserve(k + 1);
+    ScanWindows(s.level, 0, maxX, 0, maxY, k, expected);
+    std::vector<TWindowOutcome> outcomes(static_cast<size_t>(maxY * (maxX + 1)));
+    std::vector<TMatchCandidate> list;
+    list.reserve(k + 1);
+    for (int run = 0; run < 50; ++run) {
+      TRowShare share;
+      share.Reset(0, maxY, 1);
+      list.clear();
+      std::thread other([&] { ScanBottomRowsAhead(s.level, 0, maxX, share, outcomes.data()); });
+      ScanTopRows(s.level, 0, maxX, k, share, list);
+      other.join();
+      const int32_t from = share.BottomStart();
+      ASSERT_GE(from, 1);
+      ReplayWindows(s.level, 0, maxX, from, maxY, k, outcomes.data() + (from - 1) * (maxX + 1), list);
+      ASSERT_EQ(list.size(), expected.size());
+      for (size_t i = 0; i < list.size(); ++i) {
+        ASSERT_EQ(list[i].error, expected[i].error) << i << ", bottom rows from " << from;
+        ASSERT_EQ(list[i].x, expected[i].x) << i;
+        ASSERT_EQ(list[i].y, expected[i].y) << i;
+      }
+    }
+  }
+}
+
 // ---- Equality with a plain evaluation -----------------------------------------------------
 
 float Agreement(int32_t p, float e, float period) {
@@ -432,10 +672,11 @@ private:
 TEST(SearchVariants, EarlyTerminationVectorFormsAndPoolThreadsKeepTheCandidateListOfThePlainSearch) {
   TWorkerPool pools[3];
   for (uint32_t threads = 1; threads < 3; ++threads) ASSERT_TRUE(pools[threads].start(threads));
-  TBitmap3U8 seedA, seedB, seedC, canvas;
+  TBitmap3U8 seedA, seedB, seedC, seedD, canvas;
   MakeTexture(seedA, 90, 80, 21);
   MakeTexture(seedB, 70, 100, 22);
   MakeTexture(seedC, 64, 64, 23);
+  MakeTiles(seedD, 96, 88, 8, 25);  // many equal errors
   MakeTexture(canvas, 120, 120, 24);
   // A blob of disabled pixels in seed B.
   TBitmap1U8 mask;
@@ -451,6 +692,9 @@ TEST(SearchVariants, EarlyTerminationVectorFormsAndPoolThreadsKeepTheCandidateLi
       {{40, 40, 64, 64}, {40, 64, 120, 120}},  // right and below unknown
       {{20, 30, 39, 47}, {0, 0, 0, 0}},        // odd sizes
       {{50, 50, 70, 70}, {0, 60, 120, 120}},   // only the top known
+      // Small cells: their targets start one level finer, with scans of 500 to 1400 windows.
+      {{60, 60, 70, 70}, {0, 0, 0, 0}},
+      {{33, 41, 45, 52}, {33, 52, 120, 120}},
   };
   for (const auto& cs : cells) {
     TKnownCanvas c(canvas, cs.cell);
@@ -459,30 +703,40 @@ TEST(SearchVariants, EarlyTerminationVectorFormsAndPoolThreadsKeepTheCandidateLi
     TPatchTarget target;
     ASSERT_TRUE(BuildPatchTarget(target, c.view, cs.cell.left, cs.cell.top, w, h, w / 2, h / 2));
 
-    TSearchArrayList list;
-    Build(list, &seedA, nullptr, 0, 0, 7.5f, 0.0f);
-    Build(list, &seedB, &mask, 1, 0, 0.0f, 0.0f);
-    Build(list, &seedC, nullptr, 2, 0, 6.0f, 9.0f);
-    Build(list, &seedA, nullptr, 0, 2, 7.5f, 0.0f);
-    list.setReferencePhase(0, 11, 5);
-    list.setReferencePhase(2, 3, 4);
+    // Five variants (2 candidates each), and the tiled seed alone (10 candidates).
+    TSearchArrayList five, tiled;
+    Build(five, &seedA, nullptr, 0, 0, 7.5f, 0.0f);
+    Build(five, &seedB, &mask, 1, 0, 0.0f, 0.0f);
+    Build(five, &seedC, nullptr, 2, 0, 6.0f, 9.0f);
+    Build(five, &seedA, nullptr, 0, 2, 7.5f, 0.0f);
+    Build(five, &seedD, nullptr, 3, 0, 8.0f, 8.0f);
+    five.setReferencePhase(0, 11, 5);
+    five.setReferencePhase(2, 3, 4);
+    five.setReferencePhase(4, 5, 2);
+    Build(tiled, &seedD, nullptr, 0, 0, 8.0f, 8.0f);
+    tiled.setReferencePhase(0, 5, 2);
 
-    TReferenceSearch reference(list, target);
-    for (TPoint offset : {TPoint{0, 0}, TPoint{-17, 29}}) {
-      const std::vector<TMatchCandidate> expected = reference.Run(offset.x, offset.y);
-      ASSERT_FALSE(expected.empty());
-      for (int threads = 0; threads < 3; ++threads) {
-        list.pool = &pools[threads];
-        for (bool simd : {false, true}) {
-          list.useSimd = simd;
-          std::vector<TMatchCandidate> found;
-          list.searchVariants(target, offset.x, offset.y, found);
-          ASSERT_EQ(found.size(), expected.size()) << "simd " << simd << ", pool threads " << threads;
-          for (size_t i = 0; i < found.size(); ++i) {
-            EXPECT_EQ(found[i].error, expected[i].error) << i;
-            EXPECT_EQ(found[i].x, expected[i].x) << i;
-            EXPECT_EQ(found[i].y, expected[i].y) << i;
-            EXPECT_EQ(found[i].entry, expected[i].entry) << i;
+    for (TSearchArrayList* list : {&five, &tiled}) {
+      // Every exhaustive scan and refinement shares its work with a pool thread, however small.
+      list->shareScanWindows = 1;
+      list->shareRefineSamples = 0;
+      TReferenceSearch reference(*list, target);
+      for (TPoint offset : {TPoint{0, 0}, TPoint{-17, 29}}) {
+        const std::vector<TMatchCandidate> expected = reference.Run(offset.x, offset.y);
+        ASSERT_FALSE(expected.empty());
+        for (int threads = 0; threads < 3; ++threads) {
+          list->pool = &pools[threads];
+          for (bool simd : {false, true}) {
+            list->useSimd = simd;
+            std::vector<TMatchCandidate> found;
+            list->searchVariants(target, offset.x, offset.y, found);
+            ASSERT_EQ(found.size(), expected.size()) << "simd " << simd << ", pool threads " << threads;
+            for (size_t i = 0; i < found.size(); ++i) {
+              EXPECT_EQ(found[i].error, expected[i].error) << i;
+              EXPECT_EQ(found[i].x, expected[i].x) << i;
+              EXPECT_EQ(found[i].y, expected[i].y) << i;
+              EXPECT_EQ(found[i].entry, expected[i].entry) << i;
+            }
           }
         }
       }
