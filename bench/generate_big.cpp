@@ -16,6 +16,10 @@ int main(int argc, char** argv) {
   const int32_t seedSize = argc > 2 ? std::atoi(argv[2]) : 1024;
   const std::string photoName = argc > 3 ? argv[3] : "stone.jpg";
   const std::string path = std::string(TESSARAN_TEXTURES) + "/" + photoName;
+  if (canvasSize < 32 || canvasSize > 16384 || seedSize < 16 || seedSize > 16384) {
+    std::fprintf(stderr, "usage: generate_big [canvas size 32..16384] [seed size 16..16384] [photograph] [pool threads]\n");
+    return 2;
+  }
 
   TBitmap3U8 seed;
   {

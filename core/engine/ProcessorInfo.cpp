@@ -1,7 +1,13 @@
 #include "core/engine/ProcessorInfo.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
+#include <utility>
+#include <vector>
 
+#include <dirent.h>
 #include <unistd.h>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -17,6 +23,28 @@ constexpr uint32_t kIntelVendor[3] = {0x756E6547u, 0x49656E69u, 0x6C65746Eu};
 constexpr uint32_t kAmdVendor[3] = {0x68747541u, 0x69746E65u, 0x444D4163u};
 constexpr uint32_t kTopologyExtensionsBit = 1u << 22;
 constexpr uint32_t kTopologyLeaf = 0x8000001Eu;
+
+// The whole non-negative decimal number a small file holds; false when it holds anything else.
+bool ReadCount(const std::string& path, long* value) {
+  std::FILE* f = std::fopen(path.c_str(), "r");
+  if (!f) return false;
+  char text[32] = {};
+  const size_t n = std::fread(text, 1, sizeof text - 1, f);
+  std::fclose(f);
+  if (n == 0 || text[0] < '0' || text[0] > '9') return false;
+  char* end = nullptr;
+  *value = std::strtol(text, &end, 10);
+  while (*end == '\n' || *end == ' ') ++end;
+  return *end == '\0' && *value >= 0;
+}
+
+// True for "cpu" followed by digits only.
+bool IsCpuFolder(const char* name) {
+  if (name[0] != 'c' || name[1] != 'p' || name[2] != 'u' || name[3] == '\0') return false;
+  for (const char* p = name + 3; *p; ++p)
+    if (*p < '0' || *p > '9') return false;
+  return true;
+}
 
 bool VendorIs(const TCpuidSnapshot& cpuid, const uint32_t (&vendor)[3]) {
   return cpuid.vendor[0] == vendor[0] && cpuid.vendor[1] == vendor[1] && cpuid.vendor[2] == vendor[2];
@@ -74,6 +102,22 @@ uint32_t PhysicalCoresFrom(const TCpuidSnapshot& cpuid, uint32_t logicalProcesso
   uint32_t coresPerPackage = 1;
   if (VendorIs(cpuid, kIntelVendor) && hyperThreading && cpuid.maxBasicLeaf > 3) coresPerPackage = (cpuid.leaf4Eax >> 26) + 1;
   return packages * coresPerPackage;
+}
+
+uint32_t PhysicalCoresFromTopology(const std::string& cpuRoot) {
+  DIR* dir = opendir(cpuRoot.c_str());
+  if (!dir) return 0;
+  std::vector<std::pair<long, long>> cores;
+  while (const dirent* entry = readdir(dir)) {
+    if (!IsCpuFolder(entry->d_name)) continue;
+    const std::string topology = cpuRoot + "/" + entry->d_name + "/topology/";
+    long package = 0, core = 0;
+    if (!ReadCount(topology + "physical_package_id", &package) || !ReadCount(topology + "core_id", &core)) continue;
+    cores.emplace_back(package, core);
+  }
+  closedir(dir);
+  std::sort(cores.begin(), cores.end());
+  return static_cast<uint32_t>(std::unique(cores.begin(), cores.end()) - cores.begin());
 }
 
 bool HasSse2From(const TCpuidSnapshot& cpuid) { return cpuid.available && (cpuid.leaf1Edx & kSse2Bit) != 0; }

@@ -2,6 +2,7 @@
 // Processor facts the engine sizes itself by: the raw CPUID values it reads, and pure
 // functions that turn them into a physical core count, SSE2 support and a pool size.
 #include <cstdint>
+#include <string>
 
 struct TCpuidSnapshot {
   bool available = false;  // CPUID could be executed
@@ -27,6 +28,13 @@ uint32_t LogicalProcessorCount();
 // "AuthenticAMD" processors with topology extensions report their threads per core
 // directly: there the count is the logical count over threads per core.
 uint32_t PhysicalCoresFrom(const TCpuidSnapshot& cpuid, uint32_t logicalProcessors);
+// Physical cores as the operating system describes them: distinct (package, core) pairs of
+// the processors under cpuRoot (cpuN/topology/physical_package_id and core_id, present for
+// online processors). 0 when it describes none. Virtual machines often hide the CPUID topology
+// fields while the system still knows the cores.
+uint32_t PhysicalCoresFromTopology(const std::string& cpuRoot);
+// The system's own processor folder.
+constexpr const char* kSystemCpuRoot = "/sys/devices/system/cpu";
 // CPUID available and leaf 1 EDX bit 26.
 bool HasSse2From(const TCpuidSnapshot& cpuid);
 // Worker pool threads for a physical core count: 0 below 2 cores, 1 for 2 or 3, 2 from 4 on.

@@ -8,7 +8,10 @@
 TEngineContext::TEngineContext() {
   const TCpuidSnapshot cpuid = ReadCpuid();
   processorCount = LogicalProcessorCount();
-  physicalCores = PhysicalCoresFrom(cpuid, processorCount);
+  // The system's topology where it has one (CPUID's topology fields are often hidden in
+  // virtual machines); never more cores than logical processors.
+  const uint32_t described = PhysicalCoresFromTopology(kSystemCpuRoot);
+  physicalCores = described > 0 ? std::min(described, processorCount) : PhysicalCoresFrom(cpuid, processorCount);
   hasSSE2 = HasSse2From(cpuid);
   addStream(static_cast<uint32_t>(std::time(nullptr)));
 }

@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
 
 #include "core/engine/ProcessorInfo.h"
 #include "core/engine/TMt19937.h"
+#include "support/TestSupport.h"
 
 TEST(TMt19937Test, DefaultSeedGivesTheStandardTenThousandthOutput) {
   TMt19937 stream;
@@ -119,6 +124,42 @@ TEST(ProcessorInfoTest, PhysicalCoresFromCpuidValues) {
     s.leaf4Eax = c.leaf4Eax;
     EXPECT_EQ(PhysicalCoresFrom(s, c.logical), c.expected) << c.what;
   }
+}
+
+TEST(ProcessorInfoTest, PhysicalCoresFromTheSystemTopology) {
+  // Each processor: folder name, package id and core id as the files hold them ("" = no file).
+  struct Cpu {
+    const char* name;
+    const char* package;
+    const char* core;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Cpu> cpus;
+    uint32_t expected;
+  };
+  const Case cases[] = {
+      {"two cores, one thread each", {{"cpu0", "0\n", "0\n"}, {"cpu1", "0\n", "1\n"}}, 2},
+      {"two threads per core", {{"cpu0", "0\n", "0\n"}, {"cpu1", "0\n", "0\n"}, {"cpu2", "0\n", "1\n"}, {"cpu3", "0\n", "1\n"}}, 2},
+      {"same core id in two packages", {{"cpu0", "0\n", "0\n"}, {"cpu1", "1\n", "0\n"}}, 2},
+      {"offline processor without topology", {{"cpu0", "0\n", "0\n"}, {"cpu1", "", ""}}, 1},
+      {"other folders ignored", {{"cpu0", "0\n", "0\n"}, {"cpufreq", "0\n", "5\n"}, {"cpuidle", "0\n", "6\n"}}, 1},
+      {"unreadable ids ignored", {{"cpu0", "-1\n", "0\n"}, {"cpu1", "0\n", "x\n"}, {"cpu2", "0\n", "3 4\n"}}, 0},
+      {"nothing described", {}, 0},
+  };
+  for (const Case& c : cases) {
+    testsupport::TempDir root;
+    for (const Cpu& cpu : c.cpus) {
+      const std::string folder = root.file(cpu.name);
+      ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+      if (!*cpu.package) continue;
+      ASSERT_EQ(mkdir((folder + "/topology").c_str(), 0700), 0);
+      ASSERT_TRUE(testsupport::WriteFile(folder + "/topology/physical_package_id", cpu.package));
+      ASSERT_TRUE(testsupport::WriteFile(folder + "/topology/core_id", cpu.core));
+    }
+    EXPECT_EQ(PhysicalCoresFromTopology(root.path()), c.expected) << c.what;
+  }
+  EXPECT_EQ(PhysicalCoresFromTopology(testsupport::TempDir().file("missing")), 0u);
 }
 
 TEST(ProcessorInfoTest, Sse2NeedsCpuidAndLeafOneBit26) {
