@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <new>
 
-namespace {
+#include "core/engine/TPatchTargetBuilder.h"  // kTilingHorizontal, kTilingVertical
 
-constexpr uint32_t kWrapX = 2;
-constexpr uint32_t kWrapY = 1;
+namespace {
 
 int32_t Wrap(int32_t v, int32_t size) {
   v %= size;
@@ -80,9 +79,9 @@ bool TBoundaryMembrane::save(const TBitmap3& canvas, const TRect& rect, int32_t 
   sampleType_ = canvas.GetSampleType();
 
   int32_t left, right, top, bottom;
-  AxisReach(rect.left, rect.right, w, reachX, (tiling & kWrapX) != 0, &left, &right, &active_[kLeft],
+  AxisReach(rect.left, rect.right, w, reachX, (tiling & kTilingHorizontal) != 0, &left, &right, &active_[kLeft],
             &active_[kRight]);
-  AxisReach(rect.top, rect.bottom, h, reachY, (tiling & kWrapY) != 0, &top, &bottom, &active_[kTop],
+  AxisReach(rect.top, rect.bottom, h, reachY, (tiling & kTilingVertical) != 0, &top, &bottom, &active_[kTop],
             &active_[kBottom]);
 
   const TRect ring[4] = {

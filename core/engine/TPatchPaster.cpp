@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
+#include "core/engine/TPatchTargetBuilder.h"  // kTilingHorizontal, kTilingVertical
 
-constexpr uint32_t kWrapX = 2;
-constexpr uint32_t kWrapY = 1;
+namespace {
 
 TRect Offset(const TRect& r, int32_t dx, int32_t dy) {
   return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
@@ -109,8 +108,8 @@ bool TPatchPaster::pieceKnown(const TRect& r) const {
   if (!knownMask || r.IsEmpty()) return false;
   const int32_t cw = canvasImage->GetWidth(), ch = canvasImage->GetHeight();
   if (knownMask->width != cw || knownMask->height != ch || r.Width() > cw || r.Height() > ch) return false;
-  if ((r.left < 0 || r.right > cw) && !(tiling & kWrapX)) return false;
-  if ((r.top < 0 || r.bottom > ch) && !(tiling & kWrapY)) return false;
+  if ((r.left < 0 || r.right > cw) && !(tiling & kTilingHorizontal)) return false;
+  if ((r.top < 0 || r.bottom > ch) && !(tiling & kTilingVertical)) return false;
   return knownMask->IsUniformWrapped(r, 255);
 }
 

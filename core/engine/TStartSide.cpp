@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/engine/TPatchTargetBuilder.h"  // kTilingHorizontal, kTilingVertical
+
 namespace {
 
 struct TSideStart {
@@ -29,8 +31,8 @@ bool StripKnown(const TBitmap1U8& knownMask, const TRect& strip) {
 
 void TStartSide::choose(const TBitmap1U8& knownMask, const TRect& rect, const TPatchGrid& grid, int32_t borderX,
                         int32_t borderY, uint32_t tiling) {
-  const bool wrapX = (tiling & 2) != 0;
-  const bool wrapY = (tiling & 1) != 0;
+  const bool wrapX = (tiling & kTilingHorizontal) != 0;
+  const bool wrapY = (tiling & kTilingVertical) != 0;
   const int32_t width = knownMask.width;
   const int32_t height = knownMask.height;
   TSideStart starts[4] = {};
