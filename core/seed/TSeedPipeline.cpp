@@ -1,6 +1,5 @@
 #include "core/seed/TSeedPipeline.h"
 
-#include <climits>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -99,31 +98,24 @@ TSeedResult TSeedPipeline::AddLoaded(TSeed& seed, bool useAutomatic, int32_t ind
   const std::wstring name = seed.fileName;
   static_cast<TSeedSettings&>(seed) = settings;
   seed.fileName = name;
-  seed.needsGridPattern = seed.gridShown = seed.straightenShown = false;
-  for (float& v : seed.detectedRepeat) v = 0;
-  for (int32_t i = 0; i < 4; ++i) seed.autoQuad[i] = settings.quad[i];
+  seed.gridShown = seed.straightenShown = false;
 
+  // Sets the cell, detectedRepeat, needsGridPattern, quad and autoQuad.
   float skewAngle = 0;
   if (!Analyse(seed, &skewAngle)) return Failed(TSeedStatus::kOutOfMemory);
 
   if (!useAutomatic) {
     // Stored settings replace the analysis, once they are safe for this image.
     TSeedSettings restored = settings;
-    for (int32_t i = 0; i < 4; ++i) restored.autoQuad[i] = restored.quad[i];
-    CopyCellToDetected(restored);
     TSeedSanitizer::Sanitize(restored, seed.sourceImage->width, seed.sourceImage->height);
     seed.hScale = restored.hScale;
     seed.vScale = restored.vScale;
     seed.flipMask = restored.flipMask;
     const bool quadChanged = !SameQuad(seed.quad, restored.quad);
-    for (int32_t i = 0; i < 4; ++i) {
-      seed.quad[i] = restored.quad[i];
-      seed.autoQuad[i] = restored.autoQuad[i];
-    }
+    for (int32_t i = 0; i < 4; ++i) seed.quad[i] = seed.autoQuad[i] = restored.quad[i];
     SetCell(seed, restored.repeatLeft, restored.repeatTop, restored.repeatRight, restored.repeatBottom);
     CopyCellToDetected(seed);
     if (HasBothPeriods(seed)) seed.needsGridPattern = false;
-    seed.gridShown = seed.straightenShown = false;
     if (quadChanged && !TSeedStraightener::Straighten(seed)) return Failed(TSeedStatus::kOutOfMemory);
   }
 
@@ -217,8 +209,6 @@ TSeedStatus TSeedPipeline::Prepare(TSeed& seed) {
   if (!Allocate(seed.scaledImage)) return TSeedStatus::kOutOfMemory;
   TBitmap3U8& scaled = *seed.scaledImage;
   if (rescale_ || !scaled.HasPixels() || scaled.width != width || scaled.height != height) {
-    // A row longer than any image stride can hold is refused before anything is allocated.
-    if (static_cast<int64_t>(width) * 3 > INT32_MAX) return TSeedStatus::kScaleFailed;
     if (!scaled.ResizeTo(width, height, equal)) return TSeedStatus::kScaleFailed;
     rescale_ = false;
   }
@@ -270,19 +260,10 @@ TSeedResult TSeedPipeline::ApplySettings(int32_t index, const TSeedSettings& edi
 int32_t TSeedPipeline::Remove(int32_t index) {
   const int32_t count = static_cast<int32_t>(seeds_.Count());
   if (index < 0 || index >= count) return count == 0 ? -1 : index;
-  TSeed& seed = seeds_[static_cast<size_t>(index)];
-  seed.scaledImage.reset();
-  seed.equalImage.reset();
-  seed.straightImage.reset();
-  seed.sourceImage.reset();
-  seed.mask.reset();
   seeds_.Remove(static_cast<size_t>(index));
   const int32_t left = count - 1;
   if (left == 0) return -1;
   return index < left ? index : left - 1;
 }
 
-void TSeedPipeline::RemoveAll() {
-  int32_t selected = seeds_.Empty() ? -1 : 0;
-  while (selected >= 0) selected = Remove(selected);
-}
+void TSeedPipeline::RemoveAll() { seeds_.Clear(); }

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-
 namespace {
 
 bool FixScale(float& scale) {
