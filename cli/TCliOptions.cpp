@@ -173,9 +173,9 @@ private:
   bool Tiling(const std::string& shown, const std::string& value) {
     const std::string v = Lower(value);
     if (v == "none") o_.tiling = 0;
-    else if (v == "horizontal") o_.tiling = 2;
-    else if (v == "vertical") o_.tiling = 1;
-    else if (v == "both") o_.tiling = 3;
+    else if (v == "horizontal") o_.tiling = kTilingHorizontal;
+    else if (v == "vertical") o_.tiling = kTilingVertical;
+    else if (v == "both") o_.tiling = kTilingBoth;
     else return Fail(shown, "expected none, horizontal, vertical or both, got '" + value + "'");
     return true;
   }

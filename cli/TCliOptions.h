@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/engine/TGenerationRequest.h"
 #include "core/image/ImageTypes.h"
 #include "core/image/TBitmap3.h"
 
@@ -24,7 +25,7 @@ struct TCliOptions {
   TImageFileFormat outputFormat = kFormatPng;
   int32_t width = 1024, height = 1024;
   bool sizeGiven = false;
-  uint32_t tiling = 3;      // bit 2 horizontal, bit 1 vertical
+  uint32_t tiling = kTilingBoth;  // kTiling* bits
   uint32_t randomSeed = 0;  // 0: draw one
   std::string canvasPath;
   TRect rect;  // empty: the whole canvas

@@ -18,21 +18,17 @@
 #include "core/engine/TEngineContext.h"
 #include "core/engine/TPixGenWorker.h"
 #include "core/engine/TSynthesizer.h"
+#include "core/image/WidePath.h"
 #include "core/seed/TSeedSet.h"
 
 namespace {
 
 constexpr long kPollNanoseconds = 50 * 1000 * 1000;
 
-std::string Narrow(const wchar_t* text) {
-  std::string out;
-  for (; text && *text; ++text) out += *text < 0x80 ? static_cast<char>(*text) : '?';
-  return out;
-}
-
 // The message of a failed job: the editor's text for the code, else a plain description.
 std::string JobFailureText(int32_t result) {
-  if (const wchar_t* text = GenerationResultText(result)) return Narrow(text);
+  std::string text;
+  if (WideToUtf8(GenerationResultText(result), &text)) return text;  // false for a code without text
   switch (result) {
     case kGenerateAborted: return "the generation was stopped";
     case kGenerateNoSeed: return "no usable seed image";
@@ -143,8 +139,6 @@ int TCliRunner::Run() {
   TGenerationRequest request;
   request.rect = rect;
   request.tiling = options_.tiling;
-  request.splitThreshold = 0.02f;
-  request.blendLevelLimit = 3;
   request.randomSeed = options_.randomSeed != 0 ? options_.randomSeed : DrawGenerationSeed(context);
   const std::string seedText = "random seed " + std::to_string(request.randomSeed);
 

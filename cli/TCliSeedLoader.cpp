@@ -3,21 +3,17 @@
 #include <new>
 
 #include "cli/CliFiles.h"
+#include "core/image/WidePath.h"
 #include "core/seed/TSeedMessages.h"
 
 namespace {
 
 constexpr uint8_t kMaskThreshold = 128;
 
-std::string Narrow(const std::wstring& text) {
-  std::string out;
-  for (const wchar_t c : text) out += c < 0x80 ? static_cast<char>(c) : '?';
-  return out;
-}
-
 std::string PrepareReason(TSeedStatus status) {
   TSeedMessage message;
-  if (TSeedMessages::ForPrepare(status, &message)) return Narrow(message.text);
+  std::string text;
+  if (TSeedMessages::ForPrepare(status, &message) && WideToUtf8(message.text.c_str(), &text)) return text;
   return status == TSeedStatus::kOutOfMemory || status == TSeedStatus::kInsertFailed ? "out of memory"
                                                                                       : "the seed cannot be prepared";
 }

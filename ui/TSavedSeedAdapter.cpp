@@ -1,37 +1,37 @@
 #include "ui/TSavedSeedAdapter.h"
 
+namespace {
+
+// Copies the stored fields other than the file name; both records name them alike.
+template <typename From, typename To>
+void CopyStoredFields(const From& from, To& to) {
+  to.hScale = from.hScale;
+  to.vScale = from.vScale;
+  to.scaleLocked = from.scaleLocked;
+  to.scaleSnap = from.scaleSnap;
+  for (int i = 0; i < 4; ++i) to.quad[i] = from.quad[i];
+  to.repeatLeft = from.repeatLeft;
+  to.repeatTop = from.repeatTop;
+  to.repeatRight = from.repeatRight;
+  to.repeatBottom = from.repeatBottom;
+  to.yBalance = from.yBalance;
+  to.ccBalance = from.ccBalance;
+  to.flipMask = from.flipMask;
+}
+
+}  // namespace
+
 TSavedSeed TSavedSeedAdapter::ToSaved(const TSeedSettings& seed) {
   TSavedSeed saved;
   saved.fileName = wxString(seed.fileName);
-  saved.hScale = seed.hScale;
-  saved.vScale = seed.vScale;
-  saved.scaleLocked = seed.scaleLocked;
-  saved.scaleSnap = seed.scaleSnap;
-  for (int i = 0; i < 4; ++i) saved.quad[i] = seed.quad[i];
-  saved.repeatLeft = seed.repeatLeft;
-  saved.repeatTop = seed.repeatTop;
-  saved.repeatRight = seed.repeatRight;
-  saved.repeatBottom = seed.repeatBottom;
-  saved.yBalance = seed.yBalance;
-  saved.ccBalance = seed.ccBalance;
-  saved.flipMask = seed.flipMask;
+  CopyStoredFields(seed, saved);
   return saved;
 }
 
 TSeedSettings TSavedSeedAdapter::ToSettings(const TSavedSeed& saved) {
   TSeedSettings seed;
   seed.fileName = saved.fileName.ToStdWstring();
-  seed.hScale = saved.hScale;
-  seed.vScale = saved.vScale;
-  seed.scaleLocked = saved.scaleLocked;
-  seed.scaleSnap = saved.scaleSnap;
-  for (int i = 0; i < 4; ++i) seed.quad[i] = seed.autoQuad[i] = saved.quad[i];
-  seed.repeatLeft = saved.repeatLeft;
-  seed.repeatTop = saved.repeatTop;
-  seed.repeatRight = saved.repeatRight;
-  seed.repeatBottom = saved.repeatBottom;
-  seed.yBalance = saved.yBalance;
-  seed.ccBalance = saved.ccBalance;
-  seed.flipMask = saved.flipMask;
+  CopyStoredFields(saved, seed);
+  for (int i = 0; i < 4; ++i) seed.autoQuad[i] = seed.quad[i];
   return seed;
 }

@@ -19,10 +19,7 @@ int32_t TSeedListPersistence::Restore(const TSettingsStore& store, TSeedPipeline
 int32_t TSeedListPersistence::Save(TSettingsStore& store, const TSeedSet& seeds) {
   std::vector<TSavedSeed> list;
   list.reserve(seeds.Count());
-  for (size_t i = 0; i < seeds.Count(); ++i) {
-    const TSeed& seed = seeds[i];
-    if (!seed.HasFile() || seed.fileName.size() > TSavedSeed::kMaxFileNameLength) continue;
-    list.push_back(TSavedSeedAdapter::ToSaved(seed));
-  }
+  for (size_t i = 0; i < seeds.Count(); ++i) list.push_back(TSavedSeedAdapter::ToSaved(seeds[i]));
+  // The store skips the seeds without a file and the names it could not read back.
   return store.WriteSeedList(list);
 }

@@ -394,8 +394,11 @@ int32_t TSettingsStore::WriteSeedList(const std::vector<TSavedSeed>& seeds) {
   uint32_t count = 0;
   bool ok = true;
   for (const TSavedSeed& seed : seeds) {
-    // Seeds without a file cannot be restored; an empty name would also end the list early.
-    if (seed.fileName.empty() || seed.fileName.Find('*') != wxNOT_FOUND) continue;
+    // Seeds without a file cannot be restored; an empty name, or one longer than a seed record
+    // holds, would also end the list early when read back.
+    if (seed.fileName.empty() || seed.fileName.length() > TSavedSeed::kMaxFileNameLength ||
+        seed.fileName.Find('*') != wxNOT_FOUND)
+      continue;
     ok = WriteSeedValues(count, seed) && ok;
     ++count;
   }

@@ -121,9 +121,9 @@ public:
   // that exists with a valid value replaces its default.
   bool ReadSavedSeed(uint32_t index, TSavedSeed& seed) const;
   bool WriteSavedSeed(uint32_t index, const TSavedSeed& seed);
-  // Stores the seeds that have a file (skipping names that are empty or contain '*') at indices 0, 1,
-  // ... and an empty name after the last; stores nothing when no seed has a file. Returns the number
-  // of seeds stored, or -1 when a write failed.
+  // Stores the seeds that have a file (skipping names that are empty, contain '*' or are longer than a
+  // seed record holds) at indices 0, 1, ... and an empty name after the last; stores nothing when no
+  // seed has a file. Returns the number of seeds stored, or -1 when a write failed.
   int32_t WriteSeedList(const std::vector<TSavedSeed>& seeds);
 
   // Float storage: the integer holding the float's 32-bit pattern, and back.

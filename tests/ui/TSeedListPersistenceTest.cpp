@@ -5,12 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "SettingsFileTest.h"
 #include "core/image/TBitmap3U8.h"
 #include "support/TestSupport.h"
 #include "ui/TSavedSeedAdapter.h"
@@ -18,30 +17,14 @@
 
 namespace {
 
-using testsupport::TempDir;
-
 std::wstring Wide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
 
 std::string Bits(float f) { return std::to_string(TSettingsStore::FloatToBits(f)); }
 
-std::string ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-class SeedListPersistenceTest : public ::testing::Test {
+class SeedListPersistenceTest : public SettingsFileTest {
 protected:
   SeedListPersistenceTest() { pipeline_.SetCanvasSize(256, 256); }
 
-  std::string UserFile() const { return dir_.file("user.conf"); }
-  std::unique_ptr<TSettingsStore> Open() const {
-    return std::make_unique<TSettingsStore>(wxString::FromUTF8(UserFile()), wxString());
-  }
-  void WriteUserFile(const std::string& text) const { ASSERT_TRUE(testsupport::WriteFile(UserFile(), text)); }
-
-  TempDir dir_;
   TSeedSet seeds_;
   TSeedPipeline pipeline_{seeds_};
 };

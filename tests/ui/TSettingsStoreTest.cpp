@@ -2,9 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <limits>
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -12,33 +10,18 @@
 #include <wx/debug.h>
 #include <sys/stat.h>
 
+#include "SettingsFileTest.h"
 #include "support/TestSupport.h"
 #include "ui/TSettingsKeys.h"
 
 namespace {
 
-using testsupport::TempDir;
 using testsupport::WriteFile;
 using Keys = TSettingsKeys;
 
-std::string ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-class SettingsStoreTest : public ::testing::Test {
+class SettingsStoreTest : public SettingsFileTest {
 protected:
-  std::string UserFile() const { return dir_.file("user.conf"); }
   std::string SystemFile() const { return dir_.file("system.conf"); }
-  // A store over the test's user file, as a fresh run of the program would open it.
-  std::unique_ptr<TSettingsStore> Open() const {
-    return std::make_unique<TSettingsStore>(wxString::FromUTF8(UserFile()), wxString());
-  }
-  void WriteUserFile(const std::string& text) const { ASSERT_TRUE(WriteFile(UserFile(), text)); }
-
-  TempDir dir_;
 };
 
 TEST_F(SettingsStoreTest, ValuesSurviveReopeningTheStore) {
