@@ -7,6 +7,12 @@ add_library(deps::freeimage INTERFACE IMPORTED)
 target_include_directories(deps::freeimage INTERFACE ${FREEIMAGE_INCLUDE_DIR})
 target_link_libraries(deps::freeimage INTERFACE ${FREEIMAGE_LIBRARY})
 
+find_path(ISAL_INCLUDE_DIR isa-l/igzip_lib.h REQUIRED)
+find_library(ISAL_LIBRARY isal REQUIRED)
+add_library(deps::isal INTERFACE IMPORTED)
+target_include_directories(deps::isal INTERFACE ${ISAL_INCLUDE_DIR})
+target_link_libraries(deps::isal INTERFACE ${ISAL_LIBRARY})
+
 find_path(KISSFFT_INCLUDE_DIR kiss_fftndr.h PATH_SUFFIXES kissfft REQUIRED)
 find_library(KISSFFT_LIBRARY kissfft-float REQUIRED)
 add_library(deps::kissfft INTERFACE IMPORTED)

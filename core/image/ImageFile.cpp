@@ -1,8 +1,14 @@
 #include "core/image/ImageFile.h"
 
+#include <algorithm>
+#include <thread>
+
 #include "core/image/ImageFileWriter.h"
+#include "core/image/TPngWriter.h"
 
 namespace {
+
+uint32_t PngThreads() { return std::min(std::max(std::thread::hardware_concurrency(), 1u), 4u); }
 
 bool RectInsideImage(const TBitmap3& image, const TRect& rect) {
   return image.HasPixels() && !rect.IsEmpty() && rect.left >= 0 && rect.top >= 0 && rect.right <= image.width &&
@@ -33,6 +39,19 @@ TFreeImageBitmap MakeRgb24With(const TImage& image, const TRect& rect, ToByte to
     }
   }
   return dib;
+}
+
+// Rows of rect converted one at a time into the writer's scratch.
+template <typename TImage, typename ToByte>
+bool SavePngWith(const TImage& image, const TRect& rect, const char* path, ToByte toByte) {
+  if (!RectInsideImage(image, rect)) return false;
+  const int32_t w = rect.Width();
+  TPngWriter writer(w, rect.Height(), [&image, &rect, w, toByte](int32_t y, uint8_t* scratch) {
+    const auto* s = image.Pixel(rect.left, rect.top + y);
+    for (int32_t i = 0; i < 3 * w; ++i) scratch[i] = toByte(s[i]);
+    return static_cast<const uint8_t*>(scratch);
+  });
+  return WriteFileReplacing(path, [&writer](std::FILE* file) { return writer.write(file, PngThreads()); });
 }
 
 template <typename TImage, typename FromByte>
@@ -106,4 +125,26 @@ bool SaveRgb24(const TFreeImageBitmap& dib, const char* path, TImageFileFormat f
   int flags = 0;
   const FREE_IMAGE_FORMAT fif = WriterFormat(format, quality, &flags);
   return WriteImageFile(dib.get(), path, fif, flags);
+}
+
+bool SavePngRect(const TBitmap3U8& image, const TRect& rect, const char* path) {
+  if (!RectInsideImage(image, rect)) return false;
+  // Rows are passed straight from the image: its samples are already the file's bytes.
+  TPngWriter writer(rect.Width(), rect.Height(), [&image, &rect](int32_t y, uint8_t*) {
+    return static_cast<const uint8_t*>(image.Pixel(rect.left, rect.top + y));
+  });
+  return WriteFileReplacing(path, [&writer](std::FILE* file) { return writer.write(file, PngThreads()); });
+}
+
+bool SavePngRect(const TBitmap3Float& image, const TRect& rect, const char* path) {
+  const float maxValue = image.maxValue;
+  return SavePngWith(image, rect, path, [maxValue](float v) { return FloatToByte(v * 255.0f / maxValue); });
+}
+
+bool SavePngRect(const TBitmap3S16& image, const TRect& rect, const char* path) {
+  const float maxValue = static_cast<float>(image.maxValue);
+  return SavePngWith(image, rect, path, [maxValue](int16_t v) {
+    const float f = static_cast<float>(v) * 1.0f / maxValue;
+    return FloatToByte(f * 255.0f / 1.0f);
+  });
 }

@@ -28,3 +28,10 @@ bool CopyRgb24Into(FIBITMAP* dib, TBitmap3Float& dest, double maxValue);
 
 // Writes a library image made by MakeRgb24 (null fails) to the UTF-8 path.
 bool SaveRgb24(const TFreeImageBitmap& dib, const char* path, TImageFileFormat format, int32_t quality);
+
+// Writes rect as a PNG file to the UTF-8 path, converting samples as MakeRgb24 does, one row
+// at a time without a copy of the whole rectangle. False when rect is empty or not inside the
+// image, or when the file cannot be written.
+bool SavePngRect(const TBitmap3U8& image, const TRect& rect, const char* path);
+bool SavePngRect(const TBitmap3Float& image, const TRect& rect, const char* path);
+bool SavePngRect(const TBitmap3S16& image, const TRect& rect, const char* path);

@@ -1,10 +1,12 @@
-// File saves of the three image classes: the rectangle as a 24-bit image.
+// File saves of the three image classes: PNG through our own encoder, the other formats
+// through a 24-bit library image.
 #include <string>
 
 #include "core/image/ImageFile.h"
 #include "core/image/WidePath.h"
 
 bool TBitmap3U8::SaveARect(const TRect& rect, const char* fileName, TImageFileFormat format, int32_t quality) const {
+  if (format == kFormatPng) return SavePngRect(*this, rect, fileName);
   return SaveRgb24(MakeRgb24(*this, rect), fileName, format, quality);
 }
 
@@ -16,6 +18,7 @@ bool TBitmap3U8::SaveWRect(const TRect& rect, const wchar_t* fileName, TImageFil
 
 bool TBitmap3Float::SaveARect(const TRect& rect, const char* fileName, TImageFileFormat format,
                               int32_t quality) const {
+  if (format == kFormatPng) return SavePngRect(*this, rect, fileName);
   return SaveRgb24(MakeRgb24(*this, rect), fileName, format, quality);
 }
 
@@ -26,6 +29,7 @@ bool TBitmap3Float::SaveWRect(const TRect& rect, const wchar_t* fileName, TImage
 }
 
 bool TBitmap3S16::SaveARect(const TRect& rect, const char* fileName, TImageFileFormat format, int32_t quality) const {
+  if (format == kFormatPng) return SavePngRect(*this, rect, fileName);
   return SaveRgb24(MakeRgb24(*this, rect), fileName, format, quality);
 }
 

@@ -68,8 +68,8 @@ int CreateSibling(const std::string& target, std::string* name) {
 
 }  // namespace
 
-bool WriteImageFile(FIBITMAP* dib, const char* path, FREE_IMAGE_FORMAT fif, int flags) {
-  if (!dib || !path || !*path) return false;
+bool WriteFileReplacing(const char* path, const std::function<bool(std::FILE*)>& write) {
+  if (!path || !*path || !write) return false;
   std::string target;
   bool exists = false;
   mode_t mode = 0;
@@ -86,11 +86,18 @@ bool WriteImageFile(FIBITMAP* dib, const char* path, FREE_IMAGE_FORMAT fif, int 
     return false;
   }
 
-  FreeImageIO io{ReadProc, WriteProc, SeekProc, TellProc};
-  bool ok = FreeImage_SaveToHandle(fif, dib, &io, file, flags) != FALSE;
+  bool ok = write(file);
   ok = ok && std::fflush(file) == 0 && !std::ferror(file) && fsync(fileno(file)) == 0;
   ok = std::fclose(file) == 0 && ok;
   ok = ok && std::rename(temp.c_str(), target.c_str()) == 0;
   if (!ok) unlink(temp.c_str());
   return ok;
+}
+
+bool WriteImageFile(FIBITMAP* dib, const char* path, FREE_IMAGE_FORMAT fif, int flags) {
+  if (!dib) return false;
+  return WriteFileReplacing(path, [&](std::FILE* file) {
+    FreeImageIO io{ReadProc, WriteProc, SeekProc, TellProc};
+    return FreeImage_SaveToHandle(fif, dib, &io, file, flags) != FALSE;
+  });
 }
