@@ -7,6 +7,7 @@
 #include <memory>
 #include <type_traits>
 
+#include "core/image/BlendKernels.h"
 #include "core/image/ImageLayout.h"
 #include "core/image/KernelResample.h"
 #include "core/image/MirroredRotation.h"
@@ -241,6 +242,10 @@ void TBitmap3T<T>::BlendRect(const TRect& destRect, const TBitmap3& aBase, TPoin
     const T* pa = a.Pixel(aOrigin.x, aOrigin.y + y);
     const T* pb = b.Pixel(bOrigin.x, bOrigin.y + y);
     T* out = Pixel(destRect.left, destRect.top + y);
+    if constexpr (std::is_same_v<T, int16_t>) {
+      BlendS16Row(pa, pb, m, out, static_cast<size_t>(w));
+      continue;
+    }
     for (int32_t x = 0; x < w; ++x, pa += 3, pb += 3, out += 3) {
       const float wb = m[x], wa = 1.0f - m[x];
       for (int k = 0; k < 3; ++k) out[k] = StoreWrapped<T>(static_cast<float>(pb[k]) * wb + static_cast<float>(pa[k]) * wa);
@@ -284,8 +289,7 @@ void TBitmap3T<T>::SubtractRect(const TRect& rect, const TBitmap3& aBase, const 
       for (int32_t y = rect.top; y < rect.bottom; ++y) {
         const uint8_t* pa = a.Pixel(rect.left, y);
         const uint8_t* pb = b.Pixel(rect.left, y);
-        T* out = Pixel(rect.left, y);
-        for (int32_t i = 0; i < 3 * rect.Width(); ++i) out[i] = static_cast<T>(pa[i] - pb[i]);
+        SubtractU8Row(pa, pb, Pixel(rect.left, y), 3 * static_cast<size_t>(rect.Width()));
       }
       return;
     }
@@ -333,8 +337,7 @@ void AddU8S16(TBitmap3T<uint8_t>& out, const TRect& rect, const TBitmap3& aBase,
   for (int32_t y = rect.top; y < rect.bottom; ++y) {
     const uint8_t* pa = a.Pixel(rect.left, y);
     const int16_t* pb = b.Pixel(rect.left, y);
-    uint8_t* po = out.Pixel(rect.left, y);
-    for (int32_t i = 0; i < 3 * rect.Width(); ++i) po[i] = static_cast<uint8_t>(std::clamp(pa[i] + pb[i], 0, 255));
+    AddU8S16Row(pa, pb, out.Pixel(rect.left, y), 3 * static_cast<size_t>(rect.Width()));
   }
 }
 
