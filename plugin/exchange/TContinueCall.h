@@ -1,0 +1,21 @@
+#pragma once
+// The filter's main call: the host's area goes to the editor as an RGB canvas with a mask of the
+// layer's transparency, and on Done the pixels the user changed come back in the document's own mode
+// and depth. Every other pixel of the output, and everything after Cancel, is the input unchanged.
+#include <cstdint>
+
+#include "plugin/exchange/TPluginUi.h"
+#include "plugin/host/FilterRecord.h"
+
+class TContinueCall {
+public:
+  static constexpr int32_t kMinAreaSize = 32;
+  static constexpr const char* kTooSmallCaption = "Image area too small";
+
+  // Runs the call and returns the result code for the host. Leaves inRect, outRect and maskRect
+  // empty so that the host asks for nothing more.
+  static int16_t Run(FilterRecord& record, TPluginUi& ui);
+
+  // The message shown for an area below the minimum size.
+  static const char* TooSmallText();
+};
