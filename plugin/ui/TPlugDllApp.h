@@ -1,0 +1,13 @@
+#pragma once
+// The toolkit's application object inside the plug-in module. The host owns the process and its
+// windows, so the toolkit is started only when a selector first needs a window, never at load, and
+// the application opens no window of its own.
+#include <wx/app.h>
+
+class TPlugDllApp : public wxApp {
+public:
+  bool OnInit() override { return true; }
+  // Starts the toolkit with a TPlugDllApp on the first call; true while it runs. A failed start (no
+  // display) is not retried. When the process already runs the toolkit, that instance serves.
+  static bool EnsureStarted();
+};

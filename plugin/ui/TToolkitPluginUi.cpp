@@ -1,0 +1,60 @@
+#include "plugin/ui/TToolkitPluginUi.h"
+
+#include <cstdio>
+
+#include <wx/msgdlg.h>
+
+#include "plugin/ui/TDialogPlacement.h"
+#include "plugin/ui/TPlugDllApp.h"
+
+namespace {
+
+void PrintAssertion(const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg) {
+  std::fprintf(stderr, "assertion failed: %s(%d) in %s: %s %s\n", file.utf8_str().data(), line,
+               func.utf8_str().data(), cond.utf8_str().data(), msg.utf8_str().data());
+}
+
+}  // namespace
+
+TToolkitPluginUi::TToolkitPluginUi(uint64_t hostWindow, TMainDialog::TContentFactory makeContent)
+    : hostWindow_(hostWindow), makeContent_(std::move(makeContent)), answer_(TDialogAutoAnswer::FromEnvironment()) {}
+
+TToolkitPluginUi::~TToolkitPluginUi() = default;
+
+bool TToolkitPluginUi::Start() {
+  if (link_) return true;
+  if (!TPlugDllApp::EnsureStarted()) return false;
+  if (answer_.Active()) wxSetAssertHandler(PrintAssertion);
+  link_ = std::make_unique<THostWindowLink>(hostWindow_);
+  return true;
+}
+
+void TToolkitPluginUi::ShowMessage(const char* caption, const char* text, long style) {
+  if (answer_.Active() || !Start()) {
+    std::fprintf(stderr, "message: %s: %s\n", caption, text);
+    return;
+  }
+  wxMessageDialog box(nullptr, wxString::FromUTF8(text), wxString::FromUTF8(caption), wxOK | wxCENTRE | style);
+  link_->Parent(box);
+  box.ShowModal();
+}
+
+void TToolkitPluginUi::ShowError(const char* caption, const char* text) { ShowMessage(caption, text, wxICON_ERROR); }
+
+void TToolkitPluginUi::ShowAbout() {
+  ShowMessage("About Tessaran", "Tessaran 1.0.8\n\nNew texture from example photographs.", wxICON_INFORMATION);
+}
+
+int32_t TToolkitPluginUi::RunEditor(TCanvasImage& canvas) {
+  if (!Start()) {
+    std::fprintf(stderr, "message: Tessaran: the editor needs a display and none could be opened\n");
+    return kUnavailable;
+  }
+  const wxRect placement = PluginDialogPlacement();
+  TMainDialog dialog(canvas, nullptr, placement.GetPosition(), placement.GetSize(), makeContent_);
+  link_->Parent(dialog);
+  answer_.Schedule(dialog);
+  const int32_t end = dialog.ShowModal();
+  answer_.Unschedule();
+  return end;
+}

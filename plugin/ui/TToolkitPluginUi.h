@@ -1,0 +1,32 @@
+#pragma once
+// The plug-in's user interface on the toolkit: message boxes and the modal editor dialog over the
+// host's window, or the standard error stream when the dialog answers itself or no display exists.
+#include <cstdint>
+#include <memory>
+
+#include "plugin/exchange/TPluginUi.h"
+#include "plugin/ui/TDialogAutoAnswer.h"
+#include "plugin/ui/THostWindowLink.h"
+#include "plugin/ui/TMainDialog.h"
+
+class TToolkitPluginUi : public TPluginUi {
+public:
+  // hostWindow: the host's X11 window id, 0 for none. makeContent fills the dialog.
+  TToolkitPluginUi(uint64_t hostWindow, TMainDialog::TContentFactory makeContent);
+  ~TToolkitPluginUi() override;
+
+  void ShowError(const char* caption, const char* text) override;
+  int32_t RunEditor(TCanvasImage& canvas) override;
+  // The about box.
+  void ShowAbout();
+
+private:
+  void ShowMessage(const char* caption, const char* text, long style);
+  // Starts the toolkit and links the host's window; false without a display.
+  bool Start();
+
+  uint64_t hostWindow_;
+  TMainDialog::TContentFactory makeContent_;
+  TDialogAutoAnswer answer_;
+  std::unique_ptr<THostWindowLink> link_;  // made once the toolkit runs
+};
