@@ -126,13 +126,23 @@ bool TLocalContrast::PyramidBlur(TBitmap1U8& blurred, const TBitmap1U8& plane) {
   return true;
 }
 
-void TLocalContrast::ClippedLevels(const TBitmap1U8& plane, int32_t clipPerMille, int32_t* low, int32_t* high) {
-  uint64_t hist[256] = {};
+void TLocalContrast::Histogram(const TBitmap1U8& plane, uint64_t hist[256]) {
+  std::fill(hist, hist + 256, uint64_t{0});
   for (int32_t y = 0; y < plane.height; ++y) {
     const uint8_t* row = plane.Row(y);
     for (int32_t x = 0; x < plane.width; ++x) ++hist[row[x]];
   }
-  const uint64_t total = static_cast<uint64_t>(plane.width) * static_cast<uint64_t>(plane.height);
+}
+
+void TLocalContrast::ClippedLevels(const TBitmap1U8& plane, int32_t clipPerMille, int32_t* low, int32_t* high) {
+  uint64_t hist[256];
+  Histogram(plane, hist);
+  ClippedLevels(hist, clipPerMille, low, high);
+}
+
+void TLocalContrast::ClippedLevels(const uint64_t hist[256], int32_t clipPerMille, int32_t* low, int32_t* high) {
+  uint64_t total = 0;
+  for (int32_t v = 0; v < 256; ++v) total += hist[v];
   const uint64_t t = total * static_cast<uint64_t>(std::max(clipPerMille, 0)) / 1000;
   int32_t lo = 0, hi = 255;
   bool haveLow = false, haveHigh = false;
@@ -156,9 +166,69 @@ void TLocalContrast::ClippedLevels(const TBitmap1U8& plane, int32_t clipPerMille
   *high = hi;
 }
 
+namespace {
+
+double HistogramMean(const uint64_t hist[256]) {
+  uint64_t total = 0, sum = 0;
+  for (int32_t v = 0; v < 256; ++v) {
+    total += hist[v];
+    sum += hist[v] * static_cast<uint64_t>(v);
+  }
+  return total > 0 ? static_cast<double>(sum) / static_cast<double>(total) : 0.0;
+}
+
+}  // namespace
+
+void TLocalContrast::LevelsCurve(const uint64_t hist[256], int32_t fromLow, int32_t fromHigh, int32_t toLow,
+                                 int32_t toHigh, double toMean, uint8_t lut[256]) {
+  const double span = std::max(fromHigh - fromLow, 1);
+  const double range = toHigh - toLow;
+  uint64_t total = 0;
+  for (int32_t v = 0; v < 256; ++v) total += hist[v];
+  // Builds the curve of bend k into out and returns the mapped mean.
+  auto build = [&](double k, uint8_t* out) {
+    double sum = 0;
+    for (int32_t v = 0; v < 256; ++v) {
+      const double t = (v - fromLow) / span;
+      const double f = (t <= 0 || t >= 1) ? t : t / (k * (1 - t) + t);
+      const long level = std::lround(toLow + range * f);
+      out[v] = static_cast<uint8_t>(level < 0 ? 0 : (level > 255 ? 255 : level));
+      sum += static_cast<double>(hist[v]) * out[v];
+    }
+    return total > 0 ? sum / static_cast<double>(total) : toMean;
+  };
+  // The mapped mean falls as the bend grows; bisect the bend's logarithm.
+  uint8_t trial[256];
+  double bestK = 1, bestMiss = std::fabs(build(1, trial) - toMean);
+  double lo = std::log(1.0 / 256), hi = std::log(256.0);
+  for (int32_t i = 0; i < 40 && bestMiss > 0.05; ++i) {
+    const double mid = 0.5 * (lo + hi);
+    const double k = std::exp(mid);
+    const double mean = build(k, trial);
+    const double miss = std::fabs(mean - toMean);
+    if (miss < bestMiss) bestMiss = miss, bestK = k;
+    if (mean > toMean)
+      lo = mid;
+    else
+      hi = mid;
+  }
+  const double mean = build(bestK, lut);
+  // A histogram of very few levels cannot be bent onto the mean: shift the curve instead.
+  const long shift = std::lround(toMean - mean);
+  if (shift != 0)
+    for (int32_t v = 0; v < 256; ++v) lut[v] = static_cast<uint8_t>(Clamp(lut[v] + static_cast<int32_t>(shift), 0, 255));
+}
+
 bool TLocalContrast::Normalize(TBitmap1U8& plane, int32_t clipPerMille, int32_t outLow, int32_t outHigh) {
   if (!plane.HasPixels() || plane.width <= 0 || plane.height <= 0) return true;
-  if (outLow < 0 || outHigh < 0) ClippedLevels(plane, clipPerMille, &outLow, &outHigh);
+  uint64_t hist[256];
+  const bool keepOwn = outLow < 0 || outHigh < 0;
+  double mean = 0;
+  if (keepOwn) {
+    Histogram(plane, hist);
+    ClippedLevels(hist, clipPerMille, &outLow, &outHigh);
+    mean = HistogramMean(hist);
+  }
 
   if (!blurred_) {
     blurred_.reset(new (std::nothrow) TBitmap1U8);
@@ -177,15 +247,25 @@ bool TLocalContrast::Normalize(TBitmap1U8& plane, int32_t clipPerMille, int32_t 
     }
   }
 
+  Histogram(plane, hist);
   int32_t low = 0, high = 0;
-  ClippedLevels(plane, clipPerMille, &low, &high);
-  if (low == high) return true;
+  ClippedLevels(hist, clipPerMille, &low, &high);
   uint8_t lut[256];
-  const float scale = static_cast<float>(outHigh - outLow) / static_cast<float>(high - low);
-  for (int32_t v = 0; v < 256; ++v) {
-    const float f = static_cast<float>(v - low) * scale + static_cast<float>(outLow);
-    const int32_t i = static_cast<int32_t>(f);  // truncated towards zero
-    lut[v] = static_cast<uint8_t>(Clamp(i, 0, 255));
+  if (keepOwn) {
+    if (low == high) {
+      const long level = std::lround(mean);
+      std::fill(lut, lut + 256, static_cast<uint8_t>(Clamp(static_cast<int32_t>(level), 0, 255)));
+    } else {
+      LevelsCurve(hist, low, high, outLow, outHigh, mean, lut);
+    }
+  } else {
+    if (low == high) return true;
+    const float scale = static_cast<float>(outHigh - outLow) / static_cast<float>(high - low);
+    for (int32_t v = 0; v < 256; ++v) {
+      const float f = static_cast<float>(v - low) * scale + static_cast<float>(outLow);
+      const int32_t i = static_cast<int32_t>(f);  // truncated towards zero
+      lut[v] = static_cast<uint8_t>(Clamp(i, 0, 255));
+    }
   }
   for (int32_t y = 0; y < plane.height; ++y) {
     uint8_t* p = plane.Row(y);

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <random>
+#include <vector>
 
 #include "core/seed/SeedImages.h"
 #include "core/seed/TLocalContrast.h"
@@ -34,58 +37,134 @@ TEST(TSeedEqualizer, BothSwitchesOffCopiesExactly) {
   EXPECT_TRUE(eq.Equalize(*in, *in, false, false));  // same image: nothing to do
 }
 
-TEST(TSeedEqualizer, FlatGreyComesOutAt127) {
-  auto in = seedimages::Grey(200, 150, [](int32_t, int32_t) { return 200; });
-  TBitmap3U8 out;
-  TSeedEqualizer eq;
-  ASSERT_TRUE(eq.Equalize(out, *in, true, false));
-  for (int32_t y = 0; y < out.height; ++y)
-    for (int32_t x = 0; x < out.width; ++x) {
-      const uint8_t* p = out.Pixel(x, y);
-      ASSERT_EQ(p[0], 127);
-      ASSERT_EQ(p[1], 127);
-      ASSERT_EQ(p[2], 127);
-    }
+TEST(TSeedEqualizer, FlatGreyKeepsItsLevel) {
+  for (int32_t level : {200, 30}) {
+    auto in = seedimages::Grey(200, 150, [level](int32_t, int32_t) { return level; });
+    TBitmap3U8 out;
+    TSeedEqualizer eq;
+    ASSERT_TRUE(eq.Equalize(out, *in, true, true));
+    for (int32_t y = 0; y < out.height; ++y)
+      for (int32_t x = 0; x < out.width; ++x)
+        for (int32_t k = 0; k < 3; ++k) ASSERT_EQ(out.Pixel(x, y)[k], level) << x << "," << y;
+  }
 }
 
-TEST(TSeedEqualizer, ColourOnGreyShiftsSlightly) {
+// A grey image has flat chroma planes, which keep their level: colour equalisation leaves it as
+// it was.
+TEST(TSeedEqualizer, ColourOnGreyKeepsItGrey) {
   auto in = seedimages::Grey(120, 90, [](int32_t x, int32_t y) { return 60 + (x * 7 + y * 3) % 120; });
   TBitmap3U8 out;
   TSeedEqualizer eq;
   ASSERT_TRUE(eq.Equalize(out, *in, false, true));
-  int32_t rDown = 0, gUp = 0, bDown = 0, n = 0;
   for (int32_t y = 0; y < out.height; ++y)
-    for (int32_t x = 0; x < out.width; ++x) {
-      const uint8_t* s = in->Pixel(x, y);
-      const uint8_t* d = out.Pixel(x, y);
-      for (int32_t k = 0; k < 3; ++k) ASSERT_LE(std::abs(d[k] - s[k]), 2);
-      rDown += d[0] < s[0];
-      gUp += d[1] > s[1];
-      bDown += d[2] < s[2];
-      ++n;
-    }
-  EXPECT_GT(rDown, n / 2);
-  EXPECT_GT(gUp, n / 2);
-  EXPECT_GT(bDown, n / 2);
+    for (int32_t x = 0; x < out.width; ++x)
+      for (int32_t k = 0; k < 3; ++k) ASSERT_EQ(out.Pixel(x, y)[k], in->Pixel(x, y)[k]) << x << "," << y;
 }
 
-TEST(TSeedEqualizer, LightRemovesRampAndKeepsTexture) {
+// Mean and clipped 2.5 / 97.5 % levels of one plane.
+struct TPlaneLevels {
+  double mean = 0;
+  int32_t low = 0, high = 0;
+};
+
+TPlaneLevels LevelsOf(const TBitmap1U8& plane) {
+  TPlaneLevels l;
+  double sum = 0;
+  for (int32_t y = 0; y < plane.height; ++y)
+    for (int32_t x = 0; x < plane.width; ++x) sum += plane.At(x, y);
+  l.mean = sum / (static_cast<double>(plane.width) * plane.height);
+  TLocalContrast::ClippedLevels(plane, TSeedEqualizer::kClipPerMille, &l.low, &l.high);
+  return l;
+}
+
+// Y, Cb and Cr levels of an image.
+void PlaneLevels(const TBitmap3U8& img, TPlaneLevels out[3]) {
+  TBitmap1U8 y, cb, cr;
+  ASSERT_TRUE(y.Create(img.width, img.height, 255));
+  ASSERT_TRUE(cb.Create(img.width, img.height, 255));
+  ASSERT_TRUE(cr.Create(img.width, img.height, 255));
+  TSeedEqualizer::SplitYCbCr(img, y, cb, cr);
+  out[0] = LevelsOf(y);
+  out[1] = LevelsOf(cb);
+  out[2] = LevelsOf(cr);
+}
+
+// A linear left-to-right ramp under a fine texture is removed, the texture stays, and the
+// overall brightness stays: the equalised planes keep their mean and their clipped levels within
+// 3 grey levels, also when most of the image is a light or a dark background (a plain stretch
+// of the high-passed plane turns such a background grey).
+TEST(TSeedEqualizer, LightRemovesRampKeepsTextureAndBrightness) {
   const int32_t w = 512, h = 256;
-  // A left-to-right ramp of 120 levels under a fine checker of +-20 levels.
-  auto in = seedimages::Grey(w, h, [w](int32_t x, int32_t y) {
-    return 50 + 120 * x / w + (((x / 2) + (y / 2)) % 2 ? 20 : -20);
-  });
-  TBitmap3U8 out;
-  TSeedEqualizer eq;
-  ASSERT_TRUE(eq.Equalize(out, *in, true, false));
-  const double inStep = BandMean(*in, w - 128, w - 64) - BandMean(*in, 64, 128);
-  const double outStep = BandMean(out, w - 128, w - 64) - BandMean(out, 64, 128);
-  EXPECT_GT(inStep, 60);
-  EXPECT_LT(std::abs(outStep), inStep * 0.3);
-  // The checker survives in the middle of the image.
-  int32_t contrast = 0;
-  for (int32_t x = 200; x < 300; x += 2) contrast += std::abs(out.Pixel(x, 128)[1] - out.Pixel(x + 2, 128)[1]);
-  EXPECT_GT(contrast / 50, 15);
+  std::mt19937 rng(11);
+  std::vector<int32_t> noise(static_cast<size_t>(w) * h);
+  for (int32_t& n : noise) n = static_cast<int32_t>(rng() % 13) - 6;
+  // Dots of radius 4 on a 16-pixel lattice (20 % of the area).
+  auto dot = [](int32_t x, int32_t y) {
+    const int32_t dx = x % 16 - 8, dy = y % 16 - 8;
+    return dx * dx + dy * dy <= 16;
+  };
+  struct TCase {
+    const char* label;
+    std::function<int32_t(int32_t, int32_t)> level;
+    std::function<bool(int32_t, int32_t)> raised;  // the texture's raised pixels
+    bool color;
+  };
+  auto checker = [](int32_t x, int32_t y) { return ((x / 2) + (y / 2)) % 2 != 0; };
+  auto onDot = [&](int32_t x, int32_t y) { return !dot(x, y); };
+  const TCase cases[] = {
+      {"checker on a ramp", [&](int32_t x, int32_t y) { return 50 + 120 * x / w + (checker(x, y) ? 20 : -20); },
+       checker, false},
+      {"dark dots on white", [&](int32_t x, int32_t y) { return (dot(x, y) ? 50 : 215) + 30 * x / w + noise[y * w + x]; },
+       onDot, false},
+      {"light dots on black",
+       [&](int32_t x, int32_t y) { return (dot(x, y) ? 200 : 30) + 30 * x / w + noise[y * w + x]; }, dot, false},
+      {"reddish dots on black, colour too",
+       [&](int32_t x, int32_t y) { return (dot(x, y) ? 180 : 30) + 30 * x / w + noise[y * w + x]; }, dot, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    auto in = seedimages::Grey(w, h, c.level);
+    if (c.color)  // reddish dots under a warm tint growing from left to right
+      for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+          uint8_t* p = in->Pixel(x, y);
+          const int32_t tint = 10 + 30 * x / w + (dot(x, y) ? 40 : 0);
+          p[0] = static_cast<uint8_t>(std::min(255, p[0] + tint));
+          p[2] = static_cast<uint8_t>(std::max(0, p[2] - tint));
+        }
+    TBitmap3U8 out;
+    TSeedEqualizer eq;
+    ASSERT_TRUE(eq.Equalize(out, *in, true, c.color));
+
+    const double inStep = BandMean(*in, w - 128, w - 64) - BandMean(*in, 64, 128);
+    const double outStep = BandMean(out, w - 128, w - 64) - BandMean(out, 64, 128);
+    EXPECT_GT(inStep, 10);
+    EXPECT_LT(std::abs(outStep), inStep * 0.3);
+
+    // The texture survives in the middle of the image: raised and other pixels stay as far apart.
+    auto amplitude = [&](const TBitmap3U8& img) {
+      double sum[2] = {0, 0};
+      int32_t count[2] = {0, 0};
+      for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 192; x < 320; ++x) {
+          const int32_t k = c.raised(x, y) ? 1 : 0;
+          sum[k] += img.Pixel(x, y)[1];
+          ++count[k];
+        }
+      return sum[1] / count[1] - sum[0] / count[0];
+    };
+    EXPECT_GT(amplitude(out), 0.6 * amplitude(*in));
+
+    TPlaneLevels before[3], after[3];
+    PlaneLevels(*in, before);
+    PlaneLevels(out, after);
+    for (int32_t k = 0; k < (c.color ? 3 : 1); ++k) {
+      SCOPED_TRACE(k == 0 ? "Y" : (k == 1 ? "Cb" : "Cr"));
+      EXPECT_NEAR(after[k].mean, before[k].mean, 3);
+      EXPECT_NEAR(after[k].low, before[k].low, 3);
+      EXPECT_NEAR(after[k].high, before[k].high, 3);
+    }
+  }
 }
 
 TEST(TSeedEqualizer, RefusesAnImageWithoutPixels) {
