@@ -146,10 +146,13 @@ bool TPatternDetector::FindLatticeImpl(const TBitmap3U8& image, float maxSkewAng
         walked && std::fabs(out->basesAngle - skew.angle) <= kAngleAgreement ? out->basesAngle : skew.angle;
   else
     out->skewAngle = walked ? out->basesAngle : 0.0f;
+  out->skewConfident = skew.confidence >= kConfidentSkew || (walked && out->periodicity >= kMinPeriodicity);
   return true;
 }
 
-bool TPatternDetector::DetectPattern(TSeedSettings& seed, const TBitmap3U8& image, float* skewAngle) {
+bool TPatternDetector::DetectPattern(TSeedSettings& seed, const TBitmap3U8& image, float* skewAngle,
+                                     bool* skewConfident) {
+  if (skewConfident) *skewConfident = false;
   seed.repeatLeft = seed.repeatTop = seed.repeatRight = seed.repeatBottom = 0;
   seed.needsGridPattern = false;
   auto noPattern = [&seed]() {
@@ -164,6 +167,7 @@ bool TPatternDetector::DetectPattern(TSeedSettings& seed, const TBitmap3U8& imag
     return noPattern();
   }
   if (skewAngle) *skewAngle = lattice.skewAngle;
+  if (skewConfident) *skewConfident = skewAngle && lattice.skewConfident;
   if (!(lattice.periodicity >= kMinPeriodicity)) return noPattern();
 
   float pw = 0, ph = 0;

@@ -22,6 +22,9 @@ struct TLattice {
                              // lattice first chosen from the peak offsets
   float skewAngle = 0;       // degrees, positive when horizontal structure rises to the right
   float skewConfidence = 0;  // of the line search; 0 when no search was made
+  // The angle rests on straight structure: a confident line search, or a pattern lattice whose
+  // both axis vectors were walked. Only such an angle is worth straightening the seed for.
+  bool skewConfident = false;
 
   // How the result came about.
   TPoint base1, base2;                    // verified lattice bases in working pixels
@@ -50,9 +53,11 @@ public:
 
   // Sets the repeat cell, detectedRepeat and needsGridPattern of seed from image (the source
   // image of a new seed, the straightened image after a manual edit). Searches skew only
-  // when skewAngle is given, and hands the angle back there (0 when no lattice was found).
+  // when skewAngle is given, and hands the angle back there (0 when no lattice was found);
+  // skewConfident (optional) tells whether the angle rests on straight structure.
   // True when a pattern was found. The cell stays empty and needsGridPattern is set when not.
-  bool DetectPattern(TSeedSettings& seed, const TBitmap3U8& image, float* skewAngle);
+  bool DetectPattern(TSeedSettings& seed, const TBitmap3U8& image, float* skewAngle,
+                     bool* skewConfident = nullptr);
 
   // Grey luminance of the working image, (19595 R + 38469 G + 7471 B + 32768) >> 16.
   static void Luminance(TBitmap1U8& grey, const TBitmap3U8& image);

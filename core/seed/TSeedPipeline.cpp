@@ -155,10 +155,11 @@ TSeedBatchResult TSeedPipeline::AddFiles(const std::vector<std::wstring>& paths,
 bool TSeedPipeline::Analyse(TSeed& seed, float* skewAngle) {
   if (!seed.sourceImage || !seed.sourceImage->HasPixels()) return false;
   float angle = 0;
-  const bool found = detector_.DetectPattern(seed, *seed.sourceImage, &angle);
+  bool confident = false;
+  const bool found = detector_.DetectPattern(seed, *seed.sourceImage, &angle, &confident);
   if (!(std::fabs(angle) <= TPatternDetector::kMaxSkewAngle)) angle = 0;
   if (skewAngle) *skewAngle = angle;
-  return ApplyDetection(seed, found, angle);
+  return ApplyDetection(seed, found, confident ? angle : 0.0f);
 }
 
 bool TSeedPipeline::ApplyDetection(TSeed& seed, bool patternFound, float skewAngle) const {

@@ -63,8 +63,10 @@ public:
   TSeedBatchResult AddFiles(const std::vector<std::wstring>& paths, int32_t selected, const TStableFileWait* wait);
 
   // Automatic analysis of a seed holding only its sourceImage: pattern detection with skew
-  // search, then ApplyDetection. False when the straightened image cannot be made. The angle
-  // applied (0 beyond the searched range) goes to skewAngle when given.
+  // search, then ApplyDetection. The seed is straightened only by an angle that rests on
+  // straight structure (TLattice::skewConfident); stochastic photographs keep the identity
+  // quad. False when the straightened image cannot be made. The angle found (0 beyond the
+  // searched range), applied or not, goes to skewAngle when given.
   bool Analyse(TSeed& seed, float* skewAngle = nullptr);
   // The analysis after detection: the repeat cell (in sourceImage pixels) and needsGridPattern
   // are set; a skew beyond TPatternDetector::kMaxSkewAngle counts as none. Sets quad and

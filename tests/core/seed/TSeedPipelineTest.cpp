@@ -154,6 +154,49 @@ TEST_F(SeedPipelineTest, SkewBeyondTheSearchRangeKeepsTheIdentityQuad) {
   }
 }
 
+// The automatic quad follows only a skew that rests on straight structure. Stochastic
+// photographs, where the line search is unsure and the lattice is no pattern, keep the identity
+// quad and their pixels, though the angle found is still reported; a rotated brick wall is
+// still straightened.
+TEST_F(SeedPipelineTest, OnlyAConfidentSkewStraightensTheSeed) {
+  struct Case {
+    const char* name;
+    float rotation;  // applied to the photograph first (the middle 640 x 640 kept)
+    bool straightened;
+  } cases[] = {{"stone.jpg", 0, false},
+               {"quilt_t3.png", 0, false},
+               {"quilt_t10.png", 0, false},
+               {"bricks1.jpg", -4.0f, true},
+               {"bricks1.jpg", 3.0f, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " rotated " + std::to_string(c.rotation));
+    REQUIRE_TEXTURE(path, c.name);
+    auto photo = seedimages::Photo(path);
+    ASSERT_TRUE(photo);
+    TSeed seed;
+    if (c.rotation != 0) {
+      TBitmap3U8 rotated;
+      ASSERT_TRUE(rotated.RotateBilinear(c.rotation, *photo));
+      seed.sourceImage = std::make_unique<TBitmap3U8>();
+      ASSERT_TRUE(seed.sourceImage->Create(640, 640));
+      seed.sourceImage->CopyRect({0, 0}, rotated, MakeRect(192, 192, 640, 640));
+    } else {
+      seed.sourceImage = std::move(photo);
+    }
+    float angle = 0;
+    ASSERT_TRUE(pipeline_.Analyse(seed, &angle));
+    EXPECT_EQ(seed.IsIdentityQuad(), !c.straightened);
+    for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(seed.autoQuad[i], seed.quad[i]);
+    ASSERT_TRUE(seed.straightImage);
+    if (c.straightened) {
+      EXPECT_NEAR(angle, c.rotation, 0.5f);
+    } else {
+      EXPECT_TRUE(SamePixels(*seed.straightImage, *seed.sourceImage));
+      EXPECT_GT(std::fabs(angle), 1.0f) << "the angle found is still reported";
+    }
+  }
+}
+
 TEST_F(SeedPipelineTest, DetectedCellMovesIntoStraightPixelsAndTheScalesFitTheCanvas) {
   REQUIRE_TEXTURE(path, "quilt_t1.png");  // 192 x 192
   TSeed seed;
