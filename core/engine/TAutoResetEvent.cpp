@@ -6,9 +6,10 @@
 
 namespace {
 
-// Long enough to catch the pool's hand-overs, which follow each other closely; short enough to
-// cost little when a wait is long.
-constexpr std::chrono::microseconds kSpinTime{50};
+// The pool's hand-overs that come soon come within a few microseconds (measured: over 99 % of
+// the waits a spin ended did so within 5 us); the others take far longer, and each of those
+// costs the whole spin on a core another thread could use.
+constexpr std::chrono::microseconds kSpinTime{6};
 
 inline void CpuRelax() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -30,7 +31,7 @@ void TAutoResetEvent::set() {
 bool TAutoResetEvent::spin() const {
   const auto end = std::chrono::steady_clock::now() + kSpinTime;
   for (;;) {
-    for (int i = 0; i < 64; ++i) {
+    for (int i = 0; i < 16; ++i) {
       if (signalled.load(std::memory_order_acquire)) return true;
       CpuRelax();
     }
