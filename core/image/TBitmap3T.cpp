@@ -409,14 +409,20 @@ template <typename T>
 void TBitmap3T<T>::FillRect(const TRect& rect, uint8_t r, uint8_t g, uint8_t b) {
   if (!RectInside(rect)) return;
   const T c[3] = {FromU8(r), FromU8(g), FromU8(b)};
-  for (int32_t y = rect.top; y < rect.bottom; ++y) {
-    T* out = Pixel(rect.left, y);
+  const size_t rowBytes = 3 * sizeof(T) * static_cast<size_t>(rect.Width());
+  // The first row pixel by pixel (8-bit grey at once), the others copied from it.
+  T* first = Pixel(rect.left, rect.top);
+  if (std::is_same_v<T, uint8_t> && r == g && g == b) {
+    std::memset(first, r, rowBytes);
+  } else {
+    T* out = first;
     for (int32_t x = rect.left; x < rect.right; ++x, out += 3) {
       out[0] = c[0];
       out[1] = c[1];
       out[2] = c[2];
     }
   }
+  for (int32_t y = rect.top + 1; y < rect.bottom; ++y) std::memcpy(Pixel(rect.left, y), first, rowBytes);
 }
 
 template <typename T>

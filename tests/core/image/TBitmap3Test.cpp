@@ -352,3 +352,36 @@ TEST(Bitmap3, Upsample2xNearestRect) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every sample of the rectangle takes the colour; every other sample, padding included, stays.
+template <typename Image>
+void CheckFillRect(uint8_t r, uint8_t g, uint8_t b) {
+  Image img;
+  ASSERT_TRUE(img.Create(9, 7, 0, 12 * 3 * static_cast<int32_t>(sizeof(typename Image::Sample))));
+  const size_t samples = static_cast<size_t>(img.stride) / sizeof(typename Image::Sample);
+  for (int32_t y = 0; y < img.height; ++y)
+    for (size_t i = 0; i < samples; ++i) img.Row(y)[i] = static_cast<typename Image::Sample>(i % 7 + 1);
+  const TRect rect = MakeRect(2, 1, 5, 4);
+  img.FillRect(rect, r, g, b);
+  Image one;
+  ASSERT_TRUE(one.Create(1, 1));
+  one.Fill(r, g, b);
+  for (int32_t y = 0; y < img.height; ++y)
+    for (size_t i = 0; i < samples; ++i) {
+      const int32_t x = static_cast<int32_t>(i / 3);
+      const bool inside = y >= rect.top && y < rect.bottom && x >= rect.left && x < rect.right;
+      const auto expected = inside ? one.Row(0)[i % 3] : static_cast<typename Image::Sample>(i % 7 + 1);
+      EXPECT_EQ(img.Row(y)[i], expected) << "sample " << i << " of row " << y;
+    }
+}
+
+TEST(Bitmap3, FillRectTouchesOnlyTheRectangle) {
+  for (const uint8_t grey : {0, 77, 255}) CheckFillRect<TBitmap3U8>(grey, grey, grey);
+  CheckFillRect<TBitmap3U8>(1, 2, 3);
+  CheckFillRect<TBitmap3S16>(40, 40, 40);
+  CheckFillRect<TBitmap3Float>(10, 200, 30);
+}
+
+}  // namespace
