@@ -1,0 +1,81 @@
+#pragma once
+// Window tests run in a real toolkit application on a private X server that the first window
+// test starts (or on TESSARAN_TEST_DISPLAY when set). Events are synthesised and sent through
+// the windows' own handlers; screenshots come from `import -window root`.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <wx/frame.h>
+#include <wx/string.h>
+
+#include "core/image/TBitmap3U8.h"
+#include "ui/TMessageSink.h"
+
+namespace windowrig {
+
+// Starts the X server and the toolkit once per process; false with the reason in `why`.
+bool EnsureApp(std::string* why);
+// Handles pending toolkit events (timers, paints, clipboard traffic) for about `ms` milliseconds.
+void Pump(int ms = 30);
+// Pumps until `done` holds or `timeoutMs` passed; returns `done()`.
+bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 3000);
+
+// Mouse events as the toolkit would send them, at window client coordinates.
+struct MouseState {
+  bool left = false;
+  bool right = false;
+  bool shift = false;
+};
+void SendMouse(wxWindow* window, wxEventType type, int x, int y, MouseState state = {}, int wheelRotation = 0);
+// Left (or right) button drag from a to b in `steps` moves, with the matching button states.
+void Drag(wxWindow* window, wxPoint a, wxPoint b, int steps, bool rightButton = false, bool shift = false);
+void Click(wxWindow* window, wxPoint p);
+
+// Writes the whole X screen to a PNG file; false when `import` failed.
+bool Screenshot(const std::string& pngPath);
+// The whole screen as an image (empty on failure).
+bool ScreenImage(TBitmap3U8& out);
+// Pixel of the screen at a window's client point, from `screen`.
+void ScreenPixelAt(const TBitmap3U8& screen, wxWindow* window, wxPoint client, uint8_t& r, uint8_t& g, uint8_t& b);
+
+// Puts a fake `xdg-open` first in PATH for its lifetime; it records every address it is given.
+class FakeBrowser {
+public:
+  FakeBrowser();
+  ~FakeBrowser();
+  FakeBrowser(const FakeBrowser&) = delete;
+  FakeBrowser& operator=(const FakeBrowser&) = delete;
+  // Addresses opened so far, waiting up to `timeoutMs` for at least `count` of them.
+  std::vector<std::string> Opened(size_t count = 1, int timeoutMs = 3000) const;
+
+private:
+  std::string dir_;
+  std::string record_;
+  std::string oldPath_;
+};
+
+// Message sink that records every message and answers with a preset button.
+class RecordingSink : public TMessageSink {
+public:
+  struct Message {
+    wxString text;
+    wxString caption;
+    long style;
+  };
+  int Show(const wxString& text, const wxString& caption, long style, wxWindow* parent) override;
+  std::vector<Message> messages;
+  int answer = wxOK;
+};
+
+}  // namespace windowrig
+
+// Fixture: a shown 800 x 600 frame on the test display; fails when no X server can be started.
+class WindowTest : public ::testing::Test {
+protected:
+  void SetUp() override;
+  void TearDown() override;
+  wxFrame* frame = nullptr;
+};

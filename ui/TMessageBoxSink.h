@@ -1,0 +1,8 @@
+#pragma once
+// The message sink of the running program: a modal, centred toolkit message box.
+#include "ui/TMessageSink.h"
+
+class TMessageBoxSink : public TMessageSink {
+public:
+  int Show(const wxString& text, const wxString& caption, long style, wxWindow* parent) override;
+};
