@@ -151,6 +151,48 @@ bool TBitmap1Core<T>::Flip(bool vertical, const TBitmap1Core& src) {
 }
 
 template <typename T>
+bool TBitmap1Core<T>::Roll(TPoint offset) {
+  if (width <= 0 || height <= 0) return true;
+  const int32_t dx = ((offset.x % width) + width) % width;
+  const int32_t dy = ((offset.y % height) + height) % height;
+  const size_t rowBytes = static_cast<size_t>(width) * sizeof(T);
+  // For each axis move by the shift or its complement, whichever is smaller; scratch holds that part.
+  const bool right = dx <= width / 2;
+  const size_t part = static_cast<size_t>(right ? dx : width - dx) * sizeof(T);
+  const bool down = dy <= height / 2;
+  const int32_t partRows = down ? dy : height - dy;
+  if (!EnsureScratch(std::max(dx != 0 ? part : 0, dy != 0 ? static_cast<size_t>(partRows) * rowBytes : 0)))
+    return false;
+  uint8_t* tmp = static_cast<uint8_t*>(scratch);
+  if (dx != 0) {
+    for (int32_t y = 0; y < height; ++y) {
+      uint8_t* row = reinterpret_cast<uint8_t*>(Row(y));
+      if (right) {
+        std::memcpy(tmp, row + rowBytes - part, part);
+        std::memmove(row + part, row, rowBytes - part);
+        std::memcpy(row, tmp, part);
+      } else {
+        std::memcpy(tmp, row, part);
+        std::memmove(row, row + part, rowBytes - part);
+        std::memcpy(row + rowBytes - part, tmp, part);
+      }
+    }
+  }
+  if (dy != 0) {
+    if (down) {
+      for (int32_t i = 0; i < partRows; ++i) std::memcpy(tmp + i * rowBytes, Row(height - partRows + i), rowBytes);
+      for (int32_t y = height - 1; y >= partRows; --y) std::memcpy(Row(y), Row(y - partRows), rowBytes);
+      for (int32_t i = 0; i < partRows; ++i) std::memcpy(Row(i), tmp + i * rowBytes, rowBytes);
+    } else {
+      for (int32_t i = 0; i < partRows; ++i) std::memcpy(tmp + i * rowBytes, Row(i), rowBytes);
+      for (int32_t y = 0; y + partRows < height; ++y) std::memcpy(Row(y), Row(y + partRows), rowBytes);
+      for (int32_t i = 0; i < partRows; ++i) std::memcpy(Row(height - partRows + i), tmp + i * rowBytes, rowBytes);
+    }
+  }
+  return true;
+}
+
+template <typename T>
 bool TBitmap1Core<T>::Rotate90(int32_t angle, const TBitmap1Core& src) {
   if (angle != 0 && angle != 90 && angle != 180 && angle != 270) return false;
   if (&src == this) {

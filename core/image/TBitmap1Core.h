@@ -40,6 +40,10 @@ public:
   bool IsUniformWrapped(const TRect& rect, T value) const;
   bool Flip(bool vertical, const TBitmap1Core& src);
   bool Rotate90(int32_t angle, const TBitmap1Core& src);
+  // New sample (x, y) is old sample ((x - dx) mod width, (y - dy) mod height), in place; the
+  // same roll as the three-channel images, so a mask stays aligned with its rolled pixels.
+  // False only when the scratch buffer cannot grow (the image is then unchanged).
+  bool Roll(TPoint offset);
 
   // 8-bit only.
   void Downsample2x2Average(const TBitmap1Core& src);

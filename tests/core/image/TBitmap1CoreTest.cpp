@@ -293,3 +293,23 @@ TEST(Bitmap1Core, CloneCopiesPixelsTightly) {
 }
 
 }  // namespace
+
+namespace {
+
+TYPED_TEST(Bitmap1Typed, RollMatchesModularShift) {
+  TBitmap1Core<TypeParam> src;
+  ASSERT_TRUE(src.Create(7, 5, TypeParam(100), 0));
+  for (int y = 0; y < 5; ++y)
+    for (int x = 0; x < 7; ++x) src.At(x, y) = TypeParam(y * 7 + x);
+  const TPoint offsets[] = {{0, 0}, {1, 0}, {0, 1}, {3, 2}, {4, 3}, {6, 4}, {7, 5}, {-2, -1}, {-9, 12}};
+  for (TPoint off : offsets) {
+    auto rolled = src.Clone(true);
+    ASSERT_TRUE(rolled->Roll(off));
+    for (int y = 0; y < 5; ++y)
+      for (int x = 0; x < 7; ++x)
+        ASSERT_EQ(rolled->At(x, y), src.At(((x - off.x) % 7 + 7) % 7, ((y - off.y) % 5 + 5) % 5))
+            << off.x << "," << off.y << " at " << x << "," << y;
+  }
+}
+
+}  // namespace
