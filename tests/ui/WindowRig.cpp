@@ -57,6 +57,11 @@ public:
       if (why) *why = error_;
       return false;
     }
+    // A toolkit assertion (a capture released that was never taken, say) fails the test.
+    wxSetAssertHandler([](const wxString& file, int line, const wxString& func, const wxString& cond,
+                          const wxString& msg) {
+      ADD_FAILURE() << "toolkit assertion " << cond << " in " << func << " (" << file << ":" << line << "): " << msg;
+    });
     loop_ = std::make_unique<wxEventLoop>();
     wxEventLoopBase::SetActive(loop_.get());
     ok_ = true;
@@ -151,6 +156,15 @@ void Click(wxWindow* window, wxPoint p) { Drag(window, p, p, 0); }
 bool Screenshot(const std::string& pngPath) {
   Pump(100);
   const std::string command = "import -window root '" + pngPath + "' 2>/dev/null";
+  return std::system(command.c_str()) == 0 && std::filesystem::exists(pngPath);
+}
+
+bool ScreenshotOf(wxWindow* window, const std::string& pngPath) {
+  Pump(100);
+  const wxRect r = window->GetScreenRect();
+  const std::string geometry =
+      std::to_string(r.width) + "x" + std::to_string(r.height) + "+" + std::to_string(r.x) + "+" + std::to_string(r.y);
+  const std::string command = "import -window root -crop " + geometry + " +repage '" + pngPath + "' 2>/dev/null";
   return std::system(command.c_str()) == 0 && std::filesystem::exists(pngPath);
 }
 

@@ -36,6 +36,8 @@ void Click(wxWindow* window, wxPoint p);
 
 // Writes the whole X screen to a PNG file; false when `import` failed.
 bool Screenshot(const std::string& pngPath);
+// Writes what a window (with its frame's client area) shows to a PNG file.
+bool ScreenshotOf(wxWindow* window, const std::string& pngPath);
 // The whole screen as an image (empty on failure).
 bool ScreenImage(TBitmap3U8& out);
 // Pixel of the screen at a window's client point, from `screen`.

@@ -1,0 +1,13 @@
+#pragma once
+// One recorded canvas state: pixels, the mask of valid content, and the tiling in force.
+#include <memory>
+
+#include "core/image/TBitmap1Core.h"
+#include "core/image/TBitmap3U8.h"
+
+struct TCanvasHistoryEntry {
+  std::unique_ptr<TBitmap3U8> image;
+  std::unique_ptr<TBitmap1U8> mask;
+  bool tileH = false;
+  bool tileV = false;
+};
