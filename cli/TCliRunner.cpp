@@ -68,7 +68,9 @@ int TCliRunner::Interrupted() {
 
 int TCliRunner::LoadCanvas(TCanvasImage* canvas) {
   if (options_.canvasPath.empty()) {
-    if (!canvas->Create(options_.width, options_.height))
+    // No mask: nothing outside the rectangle is known, and the synthesizer keeps its own mask
+    // of what is known inside it; a second full-size mask would only cost memory.
+    if (!canvas->Create(options_.width, options_.height, false))
       return Error(kExitGenerate,
                    "out of memory creating the " + SizeText(options_.width, options_.height) + " canvas");
     return kExitOk;
@@ -144,7 +146,7 @@ int TCliRunner::Run() {
 
   // After the job the generated area counts as valid content; the synthesizer treats it as
   // unknown until each patch is placed.
-  canvas.mask->FillRect(rect, 255);
+  if (canvas.mask) canvas.mask->FillRect(rect, 255);
   TSynthesizer synthesizer(&context, nullptr);
   // Standard output carries only the result line: the engine's pyramid lines are left out.
   synthesizer.searchArrays.diagnostics = nullptr;

@@ -11,9 +11,10 @@ struct TCanvasImage {
   // Same size as image, or none: 255 = valid content that generation continues seamlessly, 0 = empty.
   std::unique_ptr<TBitmap1U8> mask;
 
-  // A new black canvas of the given size with a mask of all 0. False (the canvas left empty)
-  // when the size is not positive or memory runs out.
-  bool Create(int32_t width, int32_t height);
+  // A new black canvas of the given size with a mask of all 0, or without a mask, which says the
+  // same (nothing known) at no cost in memory. False (the canvas left empty) when the size is
+  // not positive or memory runs out.
+  bool Create(int32_t width, int32_t height, bool withMask = true);
   // Frees the image and the mask.
   void Clear();
   int32_t Width() const { return image ? image->GetWidth() : 0; }

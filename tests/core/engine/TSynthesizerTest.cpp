@@ -210,6 +210,24 @@ TEST(TSynthesizerTest, SameRequestGivesTheSameCanvasWithAnyPoolSize) {
   EXPECT_FALSE(synthesis::SameBytes(*reference.image, *other.image));
 }
 
+TEST(TSynthesizerTest, FreshCanvasWithoutMaskGeneratesAsWithAnEmptyOne) {
+  REQUIRE_TEXTURE(path, "stone.jpg");
+  auto seed = synthesis::LoadResized(path, 128, 128);
+  ASSERT_TRUE(seed);
+  for (const TRect& rect : {TRect{0, 0, 160, 120}, TRect{40, 30, 130, 100}}) {
+    TRig masked(1), bare(1);
+    ASSERT_TRUE(masked.synthesizer.addSeed(seed.get(), nullptr, 0, 0, 0));
+    ASSERT_TRUE(bare.synthesizer.addSeed(seed.get(), nullptr, 0, 0, 0));
+    masked.makeCanvas(160, 120);
+    masked.canvas.mask->FillRect(rect, 255);  // marked as the front ends mark it before a job
+    ASSERT_TRUE(bare.canvas.Create(160, 120, false));
+    EXPECT_FALSE(bare.canvas.mask);
+    EXPECT_EQ(masked.generate(rect, kTilingBoth, 77), kGenerateOk);
+    EXPECT_EQ(bare.generate(rect, kTilingBoth, 77), kGenerateOk);
+    EXPECT_TRUE(synthesis::SameBytes(*masked.canvas.image, *bare.canvas.image)) << rect.left;
+  }
+}
+
 TEST(TSynthesizerTest, SelectionKnownOnlyOnItsRightStartsAtTheRightEdgeGoingLeft) {
   REQUIRE_TEXTURE(path, "stone.jpg");
   auto photo = synthesis::LoadResized(path, 256, 256);
