@@ -493,6 +493,21 @@ TEST(TCliEndToEndTest, MaskKeepsMaskedSeedPixelsOut) {
 // Ctrl+C while the inputs are read ends the run at once; during the generation it stops the
 // job through its abort flag and joins it. Either way the exit code is 130 and nothing is
 // written.
+// Waits until the process catches SIGINT (its handler is installed), up to timeoutMs. Starting
+// the program takes a few hundred milliseconds on a busy machine.
+bool WaitUntilCatchingSigint(pid_t pid, int timeoutMs) {
+  for (int waited = 0; waited < timeoutMs; waited += 10) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+      if (line.compare(0, 7, "SigCgt:") == 0 &&
+          (std::strtoull(line.c_str() + 7, nullptr, 16) & (1ull << (SIGINT - 1))) != 0)
+        return true;
+    usleep(10 * 1000);
+  }
+  return false;
+}
+
 TEST(TCliEndToEndTest, InterruptStopsWithoutWriting) {
   REQUIRE_TEXTURE(photo, "paving_2k.jpg");
   TempDir dir;
@@ -504,7 +519,8 @@ TEST(TCliEndToEndTest, InterruptStopsWithoutWriting) {
     if (generating) {
       ASSERT_TRUE(child.WaitForError("tessaran-cli: 10%", 120000));
     } else {
-      usleep(150 * 1000);  // well inside the reading and analysis of the 2048 x 2048 seed
+      ASSERT_TRUE(WaitUntilCatchingSigint(child.Pid(), 30000));
+      usleep(50 * 1000);  // well inside the reading and analysis of the 2048 x 2048 seed
     }
     ASSERT_EQ(kill(child.Pid(), SIGINT), 0);
     const TCliOutcome r = child.Finish();
