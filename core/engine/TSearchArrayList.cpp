@@ -230,6 +230,15 @@ void ExpectedPhase(int32_t reference, int32_t offset, float period, float* phase
 
 }  // namespace
 
+float WrapPeriod(float period, int32_t wrapLength, int32_t seedLength) {
+  if (wrapLength <= 0 || !(std::fabs(period) > kFloatEpsilon)) return period;
+  const double repeats = std::max(1.0, std::round(static_cast<double>(wrapLength) / std::fabs(period)));
+  const double whole = static_cast<double>(wrapLength) / repeats;
+  const double drift = std::fabs(whole / std::fabs(period) - 1.0) * static_cast<double>(seedLength);
+  if (drift > 1.0) return period;
+  return static_cast<float>(period < 0 ? -whole : whole);
+}
+
 void TSearchArrayList::searchVariants(const TPatchTarget& target, int32_t offsetX, int32_t offsetY,
                                       std::vector<TMatchCandidate>& candidates) {
   candidates.clear();
@@ -274,8 +283,10 @@ void TSearchArrayList::searchVariants(const TPatchTarget& target, int32_t offset
     const int32_t start = StartLevel(target, levelCount);
     if (start < 0) continue;
     float phase[2], period[2];
-    ExpectedPhase(array.phaseX, offsetX, array.periodX, &phase[0], &period[0]);
-    ExpectedPhase(array.phaseX >= 0 ? array.phaseY : -1, offsetY, array.periodY, &phase[1], &period[1]);
+    const float periodX = WrapPeriod(array.periodX, wrapWidth, array.levels[0]->width);
+    const float periodY = WrapPeriod(array.periodY, wrapHeight, array.levels[0]->height);
+    ExpectedPhase(array.phaseX, offsetX, periodX, &phase[0], &period[0]);
+    ExpectedPhase(array.phaseX >= 0 ? array.phaseY : -1, offsetY, periodY, &phase[1], &period[1]);
 
     // Exhaustive scan at the coarsest level that yields any window.
     std::vector<TMatchCandidate>& current = s.current;

@@ -50,6 +50,10 @@ public:
   // thread; below that the hand-over costs about as much as the share saves.
   int64_t shareScanWindows = 1500;
   int64_t shareRefineSamples = int64_t{1} << 20;
+  // Lengths of the canvas axes that wrap around the generated rectangle, 0 for an axis that
+  // does not. The pattern lock then uses the whole fraction of that length nearest to the
+  // seed's period (see WrapPeriod), so that the repeat continues across the wrap.
+  int32_t wrapWidth = 0, wrapHeight = 0;
   // Where the line describing each built pyramid goes; none when null.
   std::FILE* diagnostics = stdout;
 
@@ -63,6 +67,12 @@ private:
   struct Scratch;
   std::unique_ptr<Scratch> scratch_;  // target pyramid and candidate work lists, reused
 };
+
+// The period the pattern lock uses along an axis of wrapLength pixels (0: no wrap) for a seed
+// period over seedLength pixels: wrapLength / n with n the nearest whole number of repeats, when
+// that moves the phase across the whole seed by at most one pixel (the lock's tolerance);
+// otherwise, and without a wrap, the seed's period itself.
+float WrapPeriod(float period, int32_t wrapLength, int32_t seedLength);
 
 // Greedy best fully enabled (255) rectangle of a mask. False when memory runs out.
 bool largestEnabledRect(const TBitmap1U8& mask, int32_t* width, int32_t* height);

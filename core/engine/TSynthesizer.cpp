@@ -112,6 +112,11 @@ int32_t TSynthesizer::generate(const TGenerationRequest& request, bool keepAbort
     if (!boundary.save(*canvasImage, rect, reachX, reachY, tiling)) return kGenerateFailed;
   }
 
+  // A rectangle spanning a wrapping canvas axis meets itself across the wrap: the pattern lock
+  // must repeat a whole number of times along it.
+  searchArrays.wrapWidth = (tiling & kTilingHorizontal) && rect.Width() == canvasWidth ? canvasWidth : 0;
+  searchArrays.wrapHeight = (tiling & kTilingVertical) && rect.Height() == canvasHeight ? canvasHeight : 0;
+
   knownMask.FillRect(rect, 0);
   targetCanvas_.image = canvasImage;
   targetCanvas_.knownMask = &knownMask;

@@ -219,6 +219,52 @@ TEST(SearchVariants, WindowsOffTheSeedsRepeatPhaseArePenalised) {
   }
 }
 
+// Along a wrapping canvas axis the pattern lock repeats a whole number of times: a cell one
+// canvas width further on expects the same phase, so it gets the same candidates. Period 8
+// across a 164-pixel wrap (20.5 repeats) becomes 164 / 21; with the seed's own period the two
+// cells would expect phases half a period apart.
+TEST(SearchVariants, PatternPhaseContinuesAcrossTheWrap) {
+  TBitmap3U8 seed, canvas;
+  ASSERT_TRUE(seed.Create(40, 40));
+  seed.Fill(100, 100, 100);
+  ASSERT_TRUE(canvas.Create(80, 80));
+  canvas.Fill(110, 110, 110);
+  TKnownCanvas c(canvas, {30, 30, 38, 38});
+  TPatchTarget target;
+  ASSERT_TRUE(BuildPatchTarget(target, c.view, 30, 30, 8, 8, 4, 4));
+  TSearchArrayList list;
+  Build(list, &seed, nullptr, 0, 0, 8.0f, 0.0f);
+  list.wrapWidth = 164;
+  list.setReferencePhase(0, 20, 0);
+  std::vector<TMatchCandidate> here, wrapped;
+  list.searchVariants(target, 13, 0, here);
+  list.searchVariants(target, 13 - 164, 0, wrapped);
+  ASSERT_FALSE(here.empty());
+  ASSERT_EQ(here.size(), wrapped.size());
+  for (size_t i = 0; i < here.size(); ++i) {
+    EXPECT_EQ(here[i].x, wrapped[i].x) << i;
+    EXPECT_EQ(here[i].error, wrapped[i].error) << i;
+  }
+}
+
+TEST(SearchVariants, WrapPeriodIsAWholeFractionOfTheWrapWhenTheSeedAllows) {
+  struct TCase {
+    float period;
+    int32_t wrap, seed;
+    float expected;
+  } cases[] = {
+      {11.0f, 1024, 108, 1024.0f / 93},    // 93.1 repeats: 0.1 pixel of drift over the seed
+      {23.77f, 1024, 105, 1024.0f / 43},
+      {8.0f, 164, 40, 164.0f / 21},        // 20.5 repeats round up
+      {8.0f, 164, 96, 8.0f},               // the phase would drift by 2.3 pixels across the seed
+      {8.0f, 0, 40, 8.0f},                 // no wrap
+      {0.0f, 1024, 100, 0.0f},             // no period
+      {1030.0f, 1024, 100, 1024.0f},       // one repeat
+  };
+  for (const TCase& c : cases)
+    EXPECT_FLOAT_EQ(WrapPeriod(c.period, c.wrap, c.seed), c.expected) << c.period << " over " << c.wrap;
+}
+
 // ---- Scanning one level -------------------------------------------------------------------
 
 // A 1-pixel target against a one-row seed whose pixel x differs from it by v[x] in every
