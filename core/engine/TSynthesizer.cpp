@@ -156,6 +156,8 @@ bool TSynthesizer::prepareGrid(const TRect& area, int32_t cellWidth, int32_t cel
     return true;
   }
 
+  mergeThinClosingCells(grid);
+
   const bool wholeCanvas = rect == TRect{0, 0, canvasWidth, canvasHeight};
   TStartSide start;
   if (!wholeCanvas) start.choose(knownMask, rect, grid, static_cast<int32_t>(borderX), static_cast<int32_t>(borderY),
@@ -180,6 +182,21 @@ bool TSynthesizer::prepareGrid(const TRect& area, int32_t cellWidth, int32_t cel
   refreshTop = kEmptyBandTop;
   refreshBottom = kEmptyBandBottom;
   return true;
+}
+
+void TSynthesizer::mergeThinClosingCells(TPatchGrid& grid) const {
+  const int32_t border = static_cast<int32_t>(borderX);
+  auto merge = [&](bool wraps, int32_t length, int32_t cell, uint32_t seedLength, int32_t* count) {
+    const int32_t rest = length - cell * (*count - 1);
+    if (!wraps || *count < 3 || rest >= cell / 2) return;
+    if (static_cast<int64_t>(cell) + rest + 2 * border > static_cast<int64_t>(seedLength)) return;
+    --*count;
+  };
+  merge((tiling & kTilingHorizontal) && rect.Width() == canvasWidth, grid.right - grid.left, grid.cellWidth,
+        minSeedWidth, &grid.columns);
+  merge((tiling & kTilingVertical) && rect.Height() == canvasHeight, grid.bottom - grid.top, grid.cellHeight,
+        minSeedHeight, &grid.rows);
+  grid.remaining = grid.columns * grid.rows;
 }
 
 bool TSynthesizer::nextCell(size_t depth, TRect* cell) {

@@ -137,6 +137,10 @@ private:
   uint32_t nextRandom();
   double fillArea(const TRect& area, int32_t cellWidth, int32_t cellHeight, int32_t bx, int32_t by, size_t depth);
   bool prepareGrid(const TRect& area, int32_t cellWidth, int32_t cellHeight, size_t depth);
+  // Along a canvas axis that wraps around the rectangle, the remainder cell closes the wrap
+  // between two known sides; a thin one leaves no room to join both, so it joins the last
+  // full cell when the seeds hold the wider block.
+  void mergeThinClosingCells(TPatchGrid& grid) const;
   bool nextCell(size_t depth, TRect* cell);
   bool randomStart(TSourcePick* pick);
   bool buildDisabledSums(const TBitmap1U8& mask);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "SynthesisFixtures.h"
 
@@ -13,25 +14,34 @@ using synthesis::TRig;
 constexpr uint32_t kRuns = 4;  // generations per photograph; the seam measures are their means
 
 // A whole canvas generated with tiling both ways joins itself across the wrap as smoothly as
-// neighbouring interior columns and rows join.
+// neighbouring interior columns and rows join. The cells that close the wrap meet known content
+// on both sides; a 242-pixel canvas with 34-pixel cells would leave them 4 pixels wide.
 TEST(TSynthesisQualityTest, TilingBothWaysIsSeamlessAcrossTheWrap) {
-  for (const char* name : {"stone.jpg", "water.jpg", "bricks1.jpg"}) {
-    SCOPED_TRACE(name);
-    REQUIRE_TEXTURE(path, name);
-    auto seed = synthesis::LoadResized(path, 128, 128);
+  struct TCase {
+    const char* name;
+    int32_t seedSize, canvasSize;
+  } cases[] = {{"stone.jpg", 128, 256}, {"water.jpg", 128, 256}, {"bricks1.jpg", 128, 256},
+               {"quilt_t9.png", 128, 242}, {"stone.jpg", 128, 242}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " on " + std::to_string(c.canvasSize));
+    REQUIRE_TEXTURE(path, c.name);
+    auto seed = synthesis::LoadResized(path, c.seedSize, c.seedSize);
     ASSERT_TRUE(seed);
+    const int32_t n = c.canvasSize;
     double columns = 0, rows = 0, wrapColumns = 0, wrapRows = 0;
     for (uint32_t run = 1; run <= kRuns; ++run) {
       TRig rig;
       ASSERT_TRUE(rig.synthesizer.addSeed(seed.get(), nullptr, 0, 0, 0));
-      rig.makeCanvas(256, 256);
+      rig.makeCanvas(n, n);
       ASSERT_EQ(rig.generateWhole(kTilingBoth, run), kGenerateOk);
       const TBitmap3U8& im = *rig.canvas.image;
       columns += synthesis::InteriorColumnDifference(im, im.Bounds());
       rows += synthesis::InteriorRowDifference(im, im.Bounds());
-      wrapColumns += synthesis::ColumnDifference(im, 255, 0, 0, 256);
-      wrapRows += synthesis::RowDifference(im, 255, 0, 0, 256);
+      wrapColumns += synthesis::ColumnDifference(im, n - 1, 0, 0, n);
+      wrapRows += synthesis::RowDifference(im, n - 1, 0, 0, n);
     }
+    std::printf("%s on %d: wrap / interior columns %.2f, rows %.2f\n", c.name, n, wrapColumns / columns,
+                wrapRows / rows);
     EXPECT_LE(wrapColumns, 1.2 * columns) << "interior " << columns / kRuns;
     EXPECT_LE(wrapRows, 1.2 * rows) << "interior " << rows / kRuns;
   }
