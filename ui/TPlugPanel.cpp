@@ -1,0 +1,645 @@
+#include "ui/TPlugPanel.h"
+
+#include <algorithm>
+#include <utility>
+
+#include <wx/bmpbuttn.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/combobox.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/gauge.h>
+#include <wx/hyperlink.h>
+#include <wx/menu.h>
+#include <wx/settings.h>
+#include <wx/utils.h>
+
+#include "core/seed/TScaleSnapper.h"
+#include "core/seed/TSeedAutoShow.h"
+#include "core/seed/TStableFileWait.h"
+#include "ui/BrowserLaunch.h"
+#include "ui/ImageBridge.h"
+#include "ui/TCanvasWindow.h"
+#include "ui/TClickableStaticText.h"
+#include "ui/TGenerationTarget.h"
+#include "ui/TImageListWindow.h"
+#include "ui/TImageShowSelWindow.h"
+#include "ui/TMessageBoxSink.h"
+#include "ui/TPanelAccelerators.h"
+#include "ui/TPanelControls.h"
+#include "ui/TPanelEnabling.h"
+#include "ui/TPanelIds.h"
+#include "ui/TSavedSeedAdapter.h"
+#include "ui/TSeedListPersistence.h"
+#include "ui/TSettingsKeys.h"
+#include "ui/TSettingsStore.h"
+#include "ui/TSliderFloat.h"
+#include "ui/WebLinks.h"
+
+namespace {
+
+using Ids = TPanelIds;
+
+constexpr int kDropGatherMs = 400;
+const wchar_t kSeedWildcard[] =
+    L"All Formats|*.*|BMP (*.BMP)|*.bmp|GIF (*.GIF)|*.gif|JPEG (*.JPG;*.JPEG;*.JPE)|*.jpg;*.jpeg;*.jpe|PNG "
+    L"(*.PNG)|*.png|Targa (*.TGA;*.VDA;*.ICB;*.VST)|*.tga;*.vda;*.icb;*.vst|TIFF (*.TIF;*.TIFF)|*.tif;*.tiff";
+
+}  // namespace
+
+TPlugPanel::TPlugPanel(TCanvasImage* hostCanvas, wxWindow* parent, int width, int height, bool standalone,
+                       std::unique_ptr<TSettingsStore> config, TMessageSink* sink)
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxSize(width, height), wxTAB_TRAVERSAL | wxNO_BORDER, "panel"),
+      standalone_(standalone),
+      config_(config ? std::move(config) : std::make_unique<TSettingsStore>(standalone)),
+      ownSink_(sink ? nullptr : std::make_unique<TMessageBoxSink>()),
+      sink_(sink ? sink : ownSink_.get()),
+      canvas_(hostCanvas ? hostCanvas : &ownCanvas_),
+      pipeline_(seeds_),
+      progressTimer_(this, Ids::kProgressTimer),
+      seedApplyTimer_(this, Ids::kSeedApplyTimer),
+      dropTimer_(this, Ids::kDropTimer) {
+  baseDirectory_ = config_->ReadBaseDirectory();
+  if (!hostCanvas) {
+    int32_t w = 0, h = 0;
+    config_->ReadStartCanvasSize(w, h);
+    ownCanvas_.Create(w, h);
+  }
+  pipeline_.SetCanvasSize(static_cast<uint32_t>(canvas_->Width()), static_cast<uint32_t>(canvas_->Height()));
+  gridAutoShow_ = config_->ReadPatternGridAutoShow();
+  straightenAutoShow_ = config_->ReadStraightenAutoShow();
+  const bool rightSideGrowable = config_->ReadBool(TSettingsKeys::kRightSideGrowable, false);
+
+  wxFont font = GetFont();
+  if (font.SetFaceName("Verdana")) SetFont(font);
+
+  controls_ = std::make_unique<TPanelControls>(this, this, standalone_, config_->ReadTiling(), rightSideGrowable);
+  TPanelControls& c = *controls_;
+  c.canvas->SetImage(canvas_->image.get());
+
+  SetSizer(c.mainSizer);
+  const wxSize border = parent->GetSize() - wxSize(width, height);
+  parent->SetMinSize(c.mainSizer->GetMinSize() + border);
+  parent->SetSize(parent->GetSize());
+  Layout();
+
+  c.canvas->FitForTiling(true, true);
+  c.ShowProgress(false);
+  c.canvas->SetSelectEnabled(false);
+  c.canvas->SetClickAdds(true);
+
+  history_.SetControls(c.canvas, c.undo, c.redo);
+  ApplySeedToControls(nullptr);
+  history_.Record(*canvas_, c.tiling->GetSelection());
+  UpdateEnabling();
+
+  DragAcceptFiles(true);
+  SetAcceleratorTable(TPanelAccelerators::Full());
+
+  Bind(wxEVT_BUTTON, &TPlugPanel::OnGenerate, this, Ids::kGenerate);
+  Bind(wxEVT_MENU, &TPlugPanel::OnGenerate, this, Ids::kGenerate);
+  Bind(wxEVT_BUTTON, &TPlugPanel::OnUndo, this, Ids::kUndo);
+  Bind(wxEVT_MENU, &TPlugPanel::OnUndo, this, Ids::kUndo);
+  Bind(wxEVT_BUTTON, &TPlugPanel::OnRedo, this, Ids::kRedo);
+  Bind(wxEVT_MENU, &TPlugPanel::OnRedo, this, Ids::kRedo);
+  Bind(wxEVT_BUTTON, &TPlugPanel::OnZoom, this, Ids::kZoomIn, Ids::kZoomFit);
+  Bind(wxEVT_MENU, &TPlugPanel::OnZoom, this, Ids::kZoomIn, Ids::kZoomFit);
+  Bind(wxEVT_BUTTON, &TPlugPanel::OnFullScreen, this, Ids::kFullScreen);
+  Bind(wxEVT_MENU, &TPlugPanel::OnFullScreen, this, Ids::kFullScreen);
+  Bind(wxEVT_MENU, &TPlugPanel::OnAddFromFile, this, Ids::kAddFromFile);
+  Bind(wxEVT_MENU, &TPlugPanel::OnAddFromClipboard, this, Ids::kAddFromClipboard);
+  Bind(wxEVT_MENU, &TPlugPanel::OnFindSeedsOnline, this, Ids::kFindSeedsOnline);
+  Bind(wxEVT_BUTTON, &TPlugPanel::OnAdd, this, Ids::kAdd);
+  Bind(wxEVT_BUTTON, &TPlugPanel::OnDel, this, Ids::kDel);
+  Bind(wxEVT_CHECKBOX, &TPlugPanel::OnBalance, this, Ids::kLight, Ids::kColor);
+  for (int id : {Ids::kWidthSlider, Ids::kHeightSlider}) {
+    Bind(wxEVT_SCROLL_TOP, &TPlugPanel::OnSlider, this, id);
+    Bind(wxEVT_SCROLL_BOTTOM, &TPlugPanel::OnSlider, this, id);
+    Bind(wxEVT_SCROLL_LINEUP, &TPlugPanel::OnSlider, this, id);
+    Bind(wxEVT_SCROLL_LINEDOWN, &TPlugPanel::OnSlider, this, id);
+    Bind(wxEVT_SCROLL_PAGEUP, &TPlugPanel::OnSlider, this, id);
+    Bind(wxEVT_SCROLL_PAGEDOWN, &TPlugPanel::OnSlider, this, id);
+    Bind(wxEVT_SCROLL_THUMBTRACK, &TPlugPanel::OnSlider, this, id);
+    Bind(wxEVT_SCROLL_THUMBRELEASE, &TPlugPanel::OnSlider, this, id);
+    Bind(wxEVT_SCROLL_CHANGED, &TPlugPanel::OnSlider, this, id);
+  }
+  Bind(wxEVT_BUTTON, &TPlugPanel::OnLock, this, Ids::kScaleLock);
+  Bind(wxEVT_CHECKBOX, &TPlugPanel::OnSnap, this, Ids::kSnap);
+  Bind(wxEVT_BUTTON, &TPlugPanel::OnStraighten, this, Ids::kStraightenEdit);
+  Bind(wxEVT_BUTTON, &TPlugPanel::OnPatternGrid, this, Ids::kPatternEdit);
+  Bind(wxEVT_BUTTON, &TPlugPanel::OnRightSide, this, Ids::kRightSideToggle);
+  Bind(wxEVT_HYPERLINK, &TPlugPanel::OnHelpLink, this, Ids::kHelpLink);
+  Bind(wxEVT_HYPERLINK, &TPlugPanel::OnAboutLink, this, Ids::kAboutLink);
+  Bind(wxEVT_BUTTON, &TPlugPanel::OnDoneOrCancel, this, Ids::kDone);
+  Bind(wxEVT_BUTTON, &TPlugPanel::OnDoneOrCancel, this, Ids::kCancel);
+  Bind(wxEVT_SIZE, &TPlugPanel::OnSize, this);
+  Bind(wxEVT_IDLE, &TPlugPanel::OnIdle, this);
+  Bind(wxEVT_DROP_FILES, &TPlugPanel::OnDropFiles, this);
+  Bind(wxEVT_TIMER, &TPlugPanel::OnDropTimer, this, Ids::kDropTimer);
+  Bind(wxEVT_TIMER, &TPlugPanel::OnSeedApplyTimer, this, Ids::kSeedApplyTimer);
+  Bind(wxEVT_TIMER, &TPlugPanel::OnProgressTimer, this, Ids::kProgressTimer);
+}
+
+TPlugPanel::~TPlugPanel() {
+  destroying_ = true;
+  progressTimer_.Stop();
+  seedApplyTimer_.Stop();
+  dropTimer_.Stop();
+  // The child windows point into the seeds and the canvas: they go first.
+  DestroyChildren();
+  history_.SetControls(nullptr, nullptr, nullptr);
+  history_.Destroy();
+  pipeline_.RemoveAll();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reports from the child windows.
+
+void TPlugPanel::Notify(int32_t code, int32_t a, int32_t b) {
+  TPanelControls& c = *controls_;
+  switch (code) {
+    case Ids::kSeedList:
+      if (IsGenerating()) return;
+      if (b >= 0 && static_cast<size_t>(b) < seeds_.Count()) ApplyPendingSeedEdits(b);
+      if (a >= 0 && static_cast<size_t>(a) < seeds_.Count()) {
+        ApplySeedToControls(&seeds_[a]);
+        c.seedEdit->ShowSeed(&seeds_[a]);
+        RunAutoShow();
+      }
+      return;
+    case Ids::kSeedEdit:
+    case Ids::kCanvas:
+      AddSeedsFromFileDialog();
+      return;
+    default:
+      break;
+  }
+  const int32_t selected = SelectedSeed();
+  if (IsGenerating() || selected < 0) return;
+  const TSeed& seed = seeds_[selected];
+  TSeedControlValues values = ReadControls();
+  int32_t delay = 0;
+  switch (code) {
+    case Ids::kEqualizeLabel: delay = values.ClearBalance(); break;
+    case Ids::kSymmetryLabel: delay = values.ClearSymmetry(); break;
+    case Ids::kWidthLabel:
+    case Ids::kWidthPercent: delay = values.ResetScale(true, false, seed); break;
+    case Ids::kHeightLabel:
+    case Ids::kHeightPercent: delay = values.ResetScale(false, true, seed); break;
+    case Ids::kScaleLabel: delay = values.ResetScale(true, true, seed); break;
+    default: return;
+  }
+  ShowControlValues(values);
+  if (delay) RestartSeedApply(delay);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Seed controls.
+
+int32_t TPlugPanel::SelectedSeed() const {
+  const int32_t selected = controls_->seedList->Selected();
+  return selected >= 0 && static_cast<size_t>(selected) < seeds_.Count() ? selected : -1;
+}
+
+TSeedControlValues TPlugPanel::ReadControls() const {
+  TSeedControlValues values = controls_->ReadSeedValues();
+  values.scaleLock = scaleLock_;
+  values.enabled = SelectedSeed() >= 0;
+  return values;
+}
+
+void TPlugPanel::ShowControlValues(const TSeedControlValues& values) {
+  const int32_t selected = SelectedSeed();
+  scaleLock_ = values.scaleLock;
+  controls_->ShowSeedValues(values, TScaleSnapper::PatternInfoText(selected >= 0 ? &seeds_[selected] : nullptr));
+}
+
+void TPlugPanel::ApplySeedToControls(const TSeed* seed) {
+  const TSeedControlValues values = TSeedControlValues::ForSeed(seed);
+  scaleLock_ = values.scaleLock;
+  controls_->ShowSeedValues(values, TScaleSnapper::PatternInfoText(seed));
+  UpdateEnabling();
+}
+
+void TPlugPanel::RestartSeedApply(int32_t ms) { seedApplyTimer_.StartOnce(ms); }
+
+void TPlugPanel::OnBalance(wxCommandEvent&) {
+  if (SelectedSeed() < 0) return;
+  RestartSeedApply(ReadControls().BalanceClicked());
+}
+
+void TPlugPanel::OnSlider(wxScrollEvent& event) {
+  const int32_t selected = SelectedSeed();
+  if (selected < 0) return;
+  TPanelControls& c = *controls_;
+  TSeedControlValues values = ReadControls();
+  const bool widthMoved = event.GetId() == Ids::kWidthSlider;
+  const int32_t delay = values.SliderMoved(widthMoved, seeds_[selected]);
+  if (scaleLock_) {
+    if (widthMoved) {
+      c.heightSlider->SetFloatValue(values.heightPosition);
+    } else {
+      c.widthSlider->SetFloatValue(values.widthPosition);
+    }
+  }
+  if (delay) RestartSeedApply(delay);
+  c.UpdatePercentLabels();
+}
+
+void TPlugPanel::OnLock(wxCommandEvent&) {
+  const int32_t selected = SelectedSeed();
+  if (selected < 0) return;
+  TSeedControlValues values = ReadControls();
+  const int32_t delay = values.LockClicked(seeds_[selected]);
+  scaleLock_ = values.scaleLock;
+  controls_->ShowLock(scaleLock_);
+  controls_->heightSlider->SetFloatValue(values.heightPosition);
+  if (delay) RestartSeedApply(delay);
+  controls_->UpdatePercentLabels();
+}
+
+void TPlugPanel::OnSnap(wxCommandEvent&) {
+  const int32_t selected = SelectedSeed();
+  if (selected < 0) return;
+  TSeedControlValues values = ReadControls();
+  const int32_t delay = values.SnapClicked(seeds_[selected]);
+  if (!values.snap) ShowControlValues(values);
+  RestartSeedApply(delay);
+}
+
+void TPlugPanel::OnSeedApplyTimer(wxTimerEvent&) {
+  const int32_t selected = SelectedSeed();
+  if (selected < 0 || IsGenerating()) return;
+  ApplyPendingSeedEdits(selected);
+}
+
+void TPlugPanel::ApplyPendingSeedEdits(int32_t index) {
+  seedApplyTimer_.Stop();
+  TSeed& seed = seeds_[index];
+  controls_->seedEdit->StoreMask(seed);
+  TSeedSettings edited = seed;
+  ReadControlsInto(edited);
+  if (!TSeedControlValues::ChangesSeed(edited, seed)) return;
+
+  ++seedRefreshCount_;
+  wxBusyCursor busy;
+  const TSeedResult result = pipeline_.ApplySettings(index, edited);
+  if (!result.Ok()) {
+    TSeedMessage message;
+    if (TSeedMessages::ForPrepare(result.status, &message)) {
+      ShowMessage(message.caption, message.text, wxOK | wxICON_ERROR);
+    }
+  }
+  TPanelControls& c = *controls_;
+  c.seedEdit->ShowSeed(&seed);
+  c.seedList->UpdateItem(seed.scaledImage.get(), index, false);
+  if (index == SelectedSeed()) ApplySeedToControls(&seed);
+}
+
+void TPlugPanel::ReadControlsInto(TSeedSettings& seed) const { ReadControls().ReadInto(seed); }
+
+// ---------------------------------------------------------------------------------------------
+// Enabled states.
+
+void TPlugPanel::UpdateEnabling() {
+  TPanelSituation s;
+  s.generating = IsGenerating();
+  const int32_t selected = SelectedSeed();
+  s.seedSelected = selected >= 0;
+  s.seedHasPattern = s.seedSelected && TSeedControlValues::ForSeed(&seeds_[selected]).snapEnabled;
+  s.canUndo = history_.CanUndo();
+  s.canRedo = history_.CanRedo();
+  s.zoomState = controls_->canvas->ZoomState();
+  for (const int* id = TPanelEnabling::ControlIds(); *id; ++id) {
+    wxWindow* w = FindWindow(*id);
+    if (!w) continue;
+    const bool on = TPanelEnabling::Enabled(*id, s);
+    if (w->IsEnabled() != on) w->Enable(on);
+  }
+}
+
+void TPlugPanel::UpdateZoomButtons() { UpdateEnabling(); }
+
+// ---------------------------------------------------------------------------------------------
+// Adding and removing seeds.
+
+void TPlugPanel::AddSeedsFromFileDialog() {
+  if (IsGenerating()) return;
+  const int32_t selected = SelectedSeed();
+  if (selected >= 0) ApplyPendingSeedEdits(selected);
+  wxFileDialog dialog(this, "Add Seed Image...", config_->ReadText(TSettingsKeys::kLastSeedFolder, wxString()),
+                      wxString(), kSeedWildcard, wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_MULTIPLE);
+  if (dialog.ShowModal() != wxID_OK) {
+    AfterSeedsAdded(static_cast<int32_t>(seeds_.Count()));
+    return;
+  }
+  wxArrayString chosen;
+  dialog.GetPaths(chosen);
+  std::vector<std::wstring> paths;
+  for (const wxString& p : chosen) paths.push_back(p.ToStdWstring());
+  AddSeedFiles(paths, TSeedSource::kFileDialog);
+}
+
+void TPlugPanel::AddSeedFiles(const std::vector<std::wstring>& paths, TSeedSource source) {
+  if (IsGenerating()) return;
+  const int32_t selected = SelectedSeed();
+  if (selected >= 0) ApplyPendingSeedEdits(selected);
+  Update();
+  TSeedBatchResult batch;
+  {
+    wxBusyCursor busy;
+    const TStableFileWait wait;
+    batch = pipeline_.AddFiles(paths, selected, source == TSeedSource::kDrop ? &wait : nullptr);
+    for (int32_t i = batch.firstIndex; i < batch.firstIndex + batch.added; ++i) {
+      controls_->seedList->AddItem(seeds_[i].scaledImage.get(), i);
+    }
+  }
+  for (const TSeedFileFailure& failure : batch.failures) {
+    for (const TSeedMessage& m : TSeedMessages::ForAdd(failure.result, source, failure.path)) {
+      ShowMessage(m.caption, m.text, wxOK | wxICON_ERROR);
+    }
+  }
+  if (source == TSeedSource::kFileDialog && !paths.empty()) {
+    config_->WriteText(TSettingsKeys::kLastSeedFolder, wxFileName(paths.front()).GetPath());
+  }
+  AfterSeedsAdded(batch.firstIndex);
+}
+
+void TPlugPanel::AfterSeedsAdded(int32_t firstNew) {
+  TPanelControls& c = *controls_;
+  if (firstNew >= 0 && static_cast<size_t>(firstNew) < seeds_.Count()) {
+    c.seedList->Select(firstNew, true);
+    c.seedEdit->ShowSeed(&seeds_[firstNew]);
+  }
+  const int32_t selected = SelectedSeed();
+  if (selected >= 0) {
+    ApplySeedToControls(&seeds_[selected]);
+    RunAutoShow();
+  }
+  if (!seeds_.Empty()) {
+    c.canvas->SetSelectEnabled(true);
+    c.canvas->SetClickAdds(false);
+  }
+  UpdateEnabling();
+}
+
+void TPlugPanel::AddSeedFromClipboard() {
+  if (IsGenerating() || !ClipboardHasBitmap()) return;
+  TBitmap3U8 picture;
+  const int32_t selected = SelectedSeed();
+  if (selected >= 0) ApplyPendingSeedEdits(selected);
+  TSeedResult result;
+  result.status = TSeedStatus::kBadPixels;
+  {
+    wxBusyCursor busy;
+    if (PasteImageFromClipboard(picture)) {
+      result = pipeline_.AddFromPixels(picture.RowPtr(0), picture.GetWidth(), picture.GetHeight(),
+                                       picture.GetStride(), true, selected + 1, TSeedPipeline::DefaultSettings());
+    }
+  }
+  if (!result.Ok()) {
+    for (const TSeedMessage& m : TSeedMessages::ForAdd(result, TSeedSource::kClipboard, std::wstring())) {
+      ShowMessage(m.caption, m.text, wxOK | wxICON_ERROR);
+    }
+    return;
+  }
+  controls_->seedList->AddItem(seeds_[result.index].scaledImage.get(), result.index);
+  AfterSeedsAdded(result.index);
+}
+
+void TPlugPanel::RemoveSelectedSeed() {
+  const int32_t selected = SelectedSeed();
+  if (IsGenerating() || selected < 0) return;
+  seedApplyTimer_.Stop();
+  TPanelControls& c = *controls_;
+  c.seedEdit->ShowSeed(nullptr);
+  c.seedList->RemoveItem(selected);
+  pipeline_.Remove(selected);
+  const int32_t now = SelectedSeed();
+  ApplySeedToControls(now >= 0 ? &seeds_[now] : nullptr);
+  c.seedEdit->ShowSeed(now >= 0 ? &seeds_[now] : nullptr);
+  UpdateEnabling();
+}
+
+void TPlugPanel::RemoveAllSeeds() {
+  while (!IsGenerating() && SelectedSeed() >= 0) RemoveSelectedSeed();
+}
+
+int32_t TPlugPanel::RestoreLastSeeds() {
+  if (IsGenerating()) return 0;
+  int32_t added = 0;
+  {
+    wxBusyCursor busy;
+    const size_t before = seeds_.Count();
+    added = TSeedListPersistence::Restore(*config_, pipeline_);
+    for (size_t i = before; i < seeds_.Count(); ++i) {
+      controls_->seedList->AddItem(seeds_[i].scaledImage.get(), static_cast<int32_t>(i));
+    }
+  }
+  if (added > 0) AfterSeedsAdded(0);
+  return added;
+}
+
+void TPlugPanel::RunAutoShow() {
+  const int32_t selected = SelectedSeed();
+  if (selected < 0) return;
+  // The straighten and pattern grid dialogs are not part of the editor yet: the rules still
+  // mark the seed, so a dialog added later opens once per seed as intended.
+  TSeedAutoShow::Straighten(&seeds_[selected], straightenAutoShow_);
+  TSeedAutoShow::PatternGrid(&seeds_[selected], gridAutoShow_);
+}
+
+void TPlugPanel::DropFiles(const std::vector<std::wstring>& paths) {
+  if (IsGenerating()) return;
+  pendingDrops_ = paths;
+  dropTimer_.StartOnce(kDropGatherMs);
+}
+
+void TPlugPanel::OnDropFiles(wxDropFilesEvent& event) {
+  std::vector<std::wstring> paths;
+  for (int i = 0; i < event.GetNumberOfFiles(); ++i) paths.push_back(event.GetFiles()[i].ToStdWstring());
+  DropFiles(paths);
+}
+
+void TPlugPanel::OnDropTimer(wxTimerEvent&) { AddPendingDrops(); }
+
+void TPlugPanel::AddPendingDrops() {
+  dropTimer_.Stop();
+  if (IsGenerating() || pendingDrops_.empty()) return;
+  std::vector<std::wstring> paths = std::move(pendingDrops_);
+  pendingDrops_.clear();
+  AddSeedFiles(paths, TSeedSource::kDrop);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Commands.
+
+void TPlugPanel::OnAdd(wxCommandEvent&) {
+  wxButton* button = controls_->add;
+  wxMenu menu;
+  menu.Append(Ids::kAddFromFile, "&Add Seed from File...");
+  menu.Append(Ids::kAddFromClipboard, "Add Seed from &Clipboard");
+  menu.AppendSeparator();
+  menu.Append(Ids::kFindSeedsOnline, "Find Seeds &Online...");
+  menu.Enable(Ids::kAddFromClipboard, ClipboardHasBitmap());
+  const wxRect r = button->GetRect();
+  const int bx = wxSystemSettings::GetMetric(wxSYS_BORDER_X, this);
+  const int by = wxSystemSettings::GetMetric(wxSYS_BORDER_Y, this);
+  int x = r.x + (bx > 0 ? bx : 0);
+  const int y = r.y + r.height - (by > 0 ? by : 0) - 1;
+  const int screenWidth = wxSystemSettings::GetMetric(wxSYS_SCREEN_X, this);
+  if (button->GetScreenPosition().x + 180 >= screenWidth) x = r.x + r.width - (bx > 0 ? bx : 0) - 1;
+  PopupMenu(&menu, x, y);
+}
+
+void TPlugPanel::OnAddFromFile(wxCommandEvent&) { AddSeedsFromFileDialog(); }
+void TPlugPanel::OnAddFromClipboard(wxCommandEvent&) { AddSeedFromClipboard(); }
+void TPlugPanel::OnFindSeedsOnline(wxCommandEvent&) { OpenInBrowser(BuildSeedImagesLink()); }
+void TPlugPanel::OnDel(wxCommandEvent&) { RemoveSelectedSeed(); }
+
+void TPlugPanel::UndoCanvas() {
+  if (IsGenerating()) return;
+  history_.Undo(*canvas_);
+  controls_->canvas->CanvasRestored();
+  UpdateEnabling();
+}
+
+void TPlugPanel::RedoCanvas() {
+  if (IsGenerating()) return;
+  history_.Redo(*canvas_);
+  controls_->canvas->CanvasRestored();
+  UpdateEnabling();
+}
+
+void TPlugPanel::OnUndo(wxCommandEvent&) { UndoCanvas(); }
+void TPlugPanel::OnRedo(wxCommandEvent&) { RedoCanvas(); }
+
+void TPlugPanel::OnZoom(wxCommandEvent& event) {
+  int32_t code = TCanvasWindow::kZoomFit;
+  switch (event.GetId()) {
+    case Ids::kZoomIn: code = TCanvasWindow::kZoomIn; break;
+    case Ids::kZoomOut: code = TCanvasWindow::kZoomOut; break;
+    case Ids::kZoomOne: code = TCanvasWindow::kZoomOne; break;
+    default: break;
+  }
+  controls_->canvas->SetZoom(code);
+  controls_->canvas->Refresh();
+  UpdateZoomButtons();
+}
+
+void TPlugPanel::OnFullScreen(wxCommandEvent&) {
+  // The full screen preview joins the editor with the small dialogs.
+}
+
+void TPlugPanel::OnStraighten(wxCommandEvent&) {
+  // The straighten dialog is not part of the editor yet.
+}
+
+void TPlugPanel::OnPatternGrid(wxCommandEvent&) {
+  // The pattern grid dialog is not part of the editor yet.
+}
+
+void TPlugPanel::OnRightSide(wxCommandEvent&) {
+  controls_->SetRightSideGrowable(!controls_->RightSideGrowable());
+  UpdateZoomButtons();
+}
+
+void TPlugPanel::OnHelpLink(wxHyperlinkEvent&) { OpenHelpFile(); }
+
+void TPlugPanel::OnAboutLink(wxHyperlinkEvent&) {
+  // The about box joins the editor with the small dialogs.
+}
+
+void TPlugPanel::OnDoneOrCancel(wxCommandEvent& event) {
+  if (SaveSettings()) event.Skip();
+}
+
+void TPlugPanel::OnSize(wxSizeEvent& event) {
+  Layout();
+  UpdateZoomButtons();
+  event.Skip();
+}
+
+void TPlugPanel::OnIdle(wxIdleEvent& event) {
+  event.Skip();
+  if (IsGenerating()) return;
+  if (!startupDone_) startupDone_ = true;
+  const wxString label = wxGetKeyState(WXK_SHIFT) ? "Generate from Current Seed Only" : "Generate";
+  if (controls_->generate->GetLabel() != label) controls_->generate->SetLabel(label);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Settings, help, messages.
+
+bool TPlugPanel::SaveSettings() {
+  if (standalone_ && savePrompt_ && !savePrompt_()) return false;
+  TPanelControls& c = *controls_;
+  config_->WriteInt(TSettingsKeys::kTiling, c.tiling->GetSelection());
+  config_->WriteBool(TSettingsKeys::kRightSideGrowable, c.RightSideGrowable());
+  config_->WriteInt(TSettingsKeys::kLastPatternGridAutoShow, gridAutoShow_);
+  config_->WriteInt(TSettingsKeys::kLastStraightenAutoShow, straightenAutoShow_);
+  const int32_t selected = SelectedSeed();
+  if (selected >= 0 && !IsGenerating()) ApplyPendingSeedEdits(selected);
+  TSeedListPersistence::Save(*config_, seeds_);
+  if (wxWindow* parent = GetParent()) {
+    const wxRect r = parent->GetRect();
+    config_->WriteWindowPlacement(r.x, r.y, r.width, r.height);
+  }
+  return true;
+}
+
+bool TPlugPanel::HandleHelpKey(const wxKeyEvent& event) {
+  if (event.GetKeyCode() != WXK_F1) return false;
+  // Quick help (with Shift) opens the help file too until the help overlay exists.
+  OpenHelpFile();
+  return true;
+}
+
+void TPlugPanel::OpenHelpFile() {
+  if (baseDirectory_.empty()) {
+    ShowMessage("Error Launching Help",
+                "Could not find Tessaran's help file.\nThis usually means an incorrect installation - please "
+                "re-install Tessaran.",
+                wxOK | wxICON_ERROR);
+    return;
+  }
+  wxString dir = baseDirectory_;
+  dir.Replace("\\", "/");
+  while (dir.StartsWith("/")) dir.Remove(0, 1);
+  OpenInBrowser("file:///" + dir + "/help/index.html");
+}
+
+void TPlugPanel::ShowMessage(const wxString& caption, const wxString& text, long style) {
+  sink_->Show(text, caption, style | wxCENTRE, this);
+}
+
+uint32_t TPlugPanel::TilingFlags() const { return TGenerationTarget::TilingFlags(controls_->tiling->GetSelection()); }
+
+// ---------------------------------------------------------------------------------------------
+// Generation.
+
+bool TPlugPanel::IsGenerating() const { return generating_; }
+
+void TPlugPanel::OnGenerate(wxCommandEvent&) { GenerateCommand(!IsGenerating() && wxGetKeyState(WXK_SHIFT)); }
+
+void TPlugPanel::GenerateCommand(bool currentSeedOnly) {
+  if (IsGenerating()) return;
+  // Files dropped just before count: they join the seeds before the job reads them.
+  AddPendingDrops();
+  if (seeds_.Empty()) {
+    ShowMessage("No seed image",
+                "To Generate, please add a seed image first...\n \nTo add a seed image just click the Add button at "
+                "the top-right corner.",
+                wxOK);
+    return;
+  }
+  // The job uses each seed exactly as the controls show it: pending edits are prepared now.
+  const int32_t selected = SelectedSeed();
+  if (selected >= 0) ApplyPendingSeedEdits(selected);
+
+  // Generation itself joins through the generation session.
+  static_cast<void>(currentSeedOnly);
+}
+
+void TPlugPanel::OnProgressTimer(wxTimerEvent&) {}

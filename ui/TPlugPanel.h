@@ -1,0 +1,159 @@
+#pragma once
+// The editor: canvas, seeds, seed controls, generation, undo and redo in one panel. The
+// standalone program puts it in its main frame; the plug-in in its modal dialog, over the
+// host document's pixels. Everything runs on the user-interface thread but the generation job,
+// which reads the seeds and writes the canvas; while it runs every control that could change
+// either is disabled and drops are refused.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <wx/panel.h>
+#include <wx/timer.h>
+
+#include "core/engine/TCanvasImage.h"
+#include "core/engine/TGenericObserver.h"
+#include "core/seed/TSeedMessages.h"
+#include "core/seed/TSeedPipeline.h"
+#include "core/seed/TSeedSet.h"
+#include "ui/TCanvasHistory.h"
+#include "ui/TSeedControlValues.h"
+
+class TMessageSink;
+class TPanelControls;
+class TSettingsStore;
+class wxCommandEvent;
+class wxDropFilesEvent;
+class wxHyperlinkEvent;
+class wxIdleEvent;
+class wxKeyEvent;
+class wxScrollEvent;
+class wxSizeEvent;
+class wxTimerEvent;
+
+class TPlugPanel : public wxPanel, public TGenericObserver {
+public:
+  // hostCanvas: the plug-in's canvas (not owned), or null for a canvas of the panel's own.
+  // config: the settings store, or null to open the deliverable's own. sink: where messages go
+  // (not owned), or null for message boxes.
+  TPlugPanel(TCanvasImage* hostCanvas, wxWindow* parent, int width, int height, bool standalone,
+             std::unique_ptr<TSettingsStore> config = nullptr, TMessageSink* sink = nullptr);
+  ~TPlugPanel() override;
+
+  void Notify(int32_t code, int32_t a, int32_t b) override;
+
+  // Writes every panel setting and the window placement. False (nothing written) when the
+  // standalone save prompt was cancelled.
+  bool SaveSettings();
+  // F1 opens the help file; true when the key was F1.
+  bool HandleHelpKey(const wxKeyEvent& event);
+  bool IsGenerating() const;
+  // Tiling bits of the tiling selector: 2 horizontal, 1 vertical.
+  uint32_t TilingFlags() const;
+
+  // Seed commands (the standalone program's menu calls these too).
+  void AddSeedsFromFileDialog();
+  // Adds files after the selected seed, reporting each failure with its path.
+  void AddSeedFiles(const std::vector<std::wstring>& paths, TSeedSource source);
+  void AddSeedFromClipboard();
+  void RemoveSelectedSeed();
+  void RemoveAllSeeds();
+  // Seeds of the last run, from the settings store; returns how many were added.
+  int32_t RestoreLastSeeds();
+  // Files dropped on the panel: gathered, then added together a moment later.
+  void DropFiles(const std::vector<std::wstring>& paths);
+  void UndoCanvas();
+  void RedoCanvas();
+
+  // For the hosts and tests.
+  TPanelControls& Controls() { return *controls_; }
+  TCanvasImage& Canvas() { return *canvas_; }
+  TSeedSet& Seeds() { return seeds_; }
+  TCanvasHistory& History() { return history_; }
+  TSettingsStore& Config() { return *config_; }
+  int32_t SelectedSeed() const;
+  bool CanvasModified() const { return canvasModified_; }
+  void ClearCanvasModified() { canvasModified_ = false; }
+  int32_t LastTiling() const { return lastTiling_; }
+  // Times a seed was prepared again after an edit of its controls.
+  uint32_t SeedRefreshCount() const { return seedRefreshCount_; }
+  bool ScaleLock() const { return scaleLock_; }
+  // The standalone program's canvas save prompt, run first by SaveSettings; false cancels.
+  void SetSavePrompt(std::function<bool()> prompt) { savePrompt_ = std::move(prompt); }
+
+private:
+  void ApplySeedToControls(const TSeed* seed);
+  void ShowControlValues(const TSeedControlValues& values);
+  void RunAutoShow();
+  void AddPendingDrops();
+  void GenerateCommand(bool currentSeedOnly);
+  TSeedControlValues ReadControls() const;
+  void ReadControlsInto(TSeedSettings& seed) const;
+  void UpdateEnabling();
+  void UpdateZoomButtons();
+  void ShowSelectedSeed(bool scrollIntoView);
+  // The selected seed's edits (mask, controls) reach it now; prepares it again when they
+  // change what the preparation uses.
+  void ApplyPendingSeedEdits(int32_t index);
+  void RestartSeedApply(int32_t ms);
+  void AfterSeedsAdded(int32_t firstNew);
+  void ShowMessage(const wxString& text, const wxString& caption, long style);
+  void OpenHelpFile();
+  void ToggleRightSide();
+
+  void OnGenerate(wxCommandEvent& event);
+  void OnUndo(wxCommandEvent& event);
+  void OnRedo(wxCommandEvent& event);
+  void OnZoom(wxCommandEvent& event);
+  void OnFullScreen(wxCommandEvent& event);
+  void OnAdd(wxCommandEvent& event);
+  void OnAddFromFile(wxCommandEvent& event);
+  void OnAddFromClipboard(wxCommandEvent& event);
+  void OnFindSeedsOnline(wxCommandEvent& event);
+  void OnDel(wxCommandEvent& event);
+  void OnBalance(wxCommandEvent& event);
+  void OnSlider(wxScrollEvent& event);
+  void OnLock(wxCommandEvent& event);
+  void OnSnap(wxCommandEvent& event);
+  void OnStraighten(wxCommandEvent& event);
+  void OnPatternGrid(wxCommandEvent& event);
+  void OnRightSide(wxCommandEvent& event);
+  void OnHelpLink(wxHyperlinkEvent& event);
+  void OnAboutLink(wxHyperlinkEvent& event);
+  void OnDoneOrCancel(wxCommandEvent& event);
+  void OnSize(wxSizeEvent& event);
+  void OnIdle(wxIdleEvent& event);
+  void OnDropFiles(wxDropFilesEvent& event);
+  void OnDropTimer(wxTimerEvent& event);
+  void OnSeedApplyTimer(wxTimerEvent& event);
+  void OnProgressTimer(wxTimerEvent& event);
+
+  bool standalone_;
+  wxString baseDirectory_;
+  std::function<bool()> savePrompt_;
+  std::unique_ptr<TSettingsStore> config_;
+  std::unique_ptr<TMessageSink> ownSink_;
+  TMessageSink* sink_;
+  TCanvasImage ownCanvas_;
+  TCanvasImage* canvas_;
+  TSeedSet seeds_;
+  TSeedPipeline pipeline_;
+  TCanvasHistory history_;
+  std::unique_ptr<TPanelControls> controls_;
+  wxTimer progressTimer_;
+  wxTimer seedApplyTimer_;
+  wxTimer dropTimer_;
+  std::vector<std::wstring> pendingDrops_;
+  bool generating_ = false;
+  bool destroying_ = false;
+  bool canvasModified_ = false;
+  int32_t gridAutoShow_ = 0;
+  int32_t straightenAutoShow_ = 0;
+  int32_t lastTiling_ = 3;
+  bool startupDone_ = false;
+  bool scaleLock_ = true;
+  uint32_t seedRefreshCount_ = 0;
+};
