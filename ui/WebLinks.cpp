@@ -1,6 +1,6 @@
 #include "ui/WebLinks.h"
 
-#include <wx/utils.h>
+#include "ui/BrowserLaunch.h"
 
 const char* const kWebSiteAddress = "https://www.tessaran.example";
 const char* const kWebLinkVersion = "1.2.16";
@@ -55,10 +55,12 @@ wxString BuildUpdateLink(bool standalone) { return PageLink(standalone ? "/appup
 
 wxString BuildSeedImagesLink() { return PageLink("/seedimages.php"); }
 
-void OpenHomePage() { wxLaunchDefaultBrowser(BuildHomeLink(), 0); }
+wxString BuildSuggestionsLink() { return PageLink("/suggestions.php"); }
 
-void OpenSupportPage() { wxLaunchDefaultBrowser(BuildSupportLink(), 0); }
+void OpenHomePage() { OpenInBrowser(BuildHomeLink()); }
 
-void OpenUpdatePage() { wxLaunchDefaultBrowser(BuildUpdateLink(true), 0); }
+void OpenSupportPage() { OpenInBrowser(BuildSupportLink()); }
 
-void OpenSeedImagesPage() { wxLaunchDefaultBrowser(BuildSeedImagesLink(), 0); }
+void OpenUpdatePage() { OpenInBrowser(BuildUpdateLink(true)); }
+
+void OpenSeedImagesPage() { OpenInBrowser(BuildSeedImagesLink()); }

@@ -22,8 +22,10 @@ wxString BuildSupportLink();
 // "/appupdate.php" for the standalone program, "/update.php" for the plug-in.
 wxString BuildUpdateLink(bool standalone);
 wxString BuildSeedImagesLink();
+wxString BuildSuggestionsLink();
 
-// Hand the page to the default browser; whether a browser started is not checked.
+// Hand the page to the default browser (through OpenInBrowser); whether a browser started is
+// not checked.
 void OpenHomePage();
 void OpenSupportPage();
 // The standalone program's update page.

@@ -174,9 +174,12 @@ bool ScreenImage(TBitmap3U8& out) {
   return Screenshot(path) && out.LoadA(path.c_str()) == kLoadOk;
 }
 
-void ScreenPixelAt(const TBitmap3U8& screen, wxWindow* window, wxPoint client, uint8_t& r, uint8_t& g, uint8_t& b) {
+bool ScreenPixelAt(const TBitmap3U8& screen, wxWindow* window, wxPoint client, uint8_t& r, uint8_t& g, uint8_t& b) {
   const wxPoint p = window->ClientToScreen(client);
+  r = g = b = 0;
+  if (p.x < 0 || p.y < 0 || p.x >= screen.GetWidth() || p.y >= screen.GetHeight()) return false;
   screen.GetPixel8(p.x, p.y, r, g, b);
+  return true;
 }
 
 FakeBrowser::FakeBrowser() {

@@ -40,8 +40,9 @@ bool Screenshot(const std::string& pngPath);
 bool ScreenshotOf(wxWindow* window, const std::string& pngPath);
 // The whole screen as an image (empty on failure).
 bool ScreenImage(TBitmap3U8& out);
-// Pixel of the screen at a window's client point, from `screen`.
-void ScreenPixelAt(const TBitmap3U8& screen, wxWindow* window, wxPoint client, uint8_t& r, uint8_t& g, uint8_t& b);
+// Pixel of the screen at a window's client point, from `screen`; false (and black) when the
+// point lies off the screen.
+bool ScreenPixelAt(const TBitmap3U8& screen, wxWindow* window, wxPoint client, uint8_t& r, uint8_t& g, uint8_t& b);
 
 // Puts a fake `xdg-open` first in PATH for its lifetime; it records every address it is given.
 class FakeBrowser {
