@@ -8,6 +8,7 @@
 #include <wx/stattext.h>
 
 #include "PanelFixture.h"
+#include "ui/ImageBridge.h"
 #include "ui/TCanvasWindow.h"
 #include "ui/TClickableStaticText.h"
 #include "ui/TImageListWindow.h"
@@ -257,6 +258,56 @@ TEST_F(SeedControlsPanelTest, SymmetryAloneReachesTheSeedWhenTheSelectionChanges
   EXPECT_EQ(Seed().flipMask, 0u) << "a symmetry check has no wait of its own";
   panel->Notify(Ids::kSeedList, -1, 0);
   EXPECT_EQ(Seed().flipMask, kFlipHorizontal);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PanelTest, CtrlVAddsTheClipboardPictureAfterTheSelectedSeed) {
+  panel->AddSeedFiles({wxString::FromUTF8(ColourSeed("first.png", 200, 60, 40)).ToStdWstring(),
+                       wxString::FromUTF8(ColourSeed("last.png", 40, 60, 200)).ToStdWstring()},
+                      TSeedSource::kFileDialog);
+  ASSERT_EQ(panel->SelectedSeed(), 0);
+  TBitmap3U8 picture;
+  ASSERT_TRUE(picture.Create(33, 40));
+  for (int y = 0; y < 40; ++y) {
+    for (int x = 0; x < 33; ++x) picture.SetPixel8(x, y, static_cast<uint8_t>(7 * x), static_cast<uint8_t>(5 * y), 90);
+  }
+  ASSERT_TRUE(CopyImageToClipboard(picture));
+  Pump(100);
+  wxCommandEvent paste(wxEVT_MENU, Ids::kAddFromClipboard);  // what Ctrl+V sends
+  panel->GetEventHandler()->ProcessEvent(paste);
+  ASSERT_EQ(panel->Seeds().Count(), 3u);
+  EXPECT_EQ(panel->Seeds()[1].fileName, L"*MemoryBitmap*");
+  EXPECT_EQ(panel->Seeds()[1].sourceImage->GetWidth(), 33);
+  EXPECT_EQ(panel->SelectedSeed(), 1);
+  EXPECT_EQ(panel->Controls().seedList->Count(), 3);
+  EXPECT_TRUE(sink.messages.empty());
+
+  // A seed without a file is not stored for the next run; the others are.
+  ASSERT_TRUE(panel->SaveSettings());
+  auto store = OpenStore();
+  EXPECT_TRUE(store->ReadText(TSettingsStore::SeedKey(TSettingsKeys::kLastSeedFilename, 0), "").EndsWith("first.png"));
+  EXPECT_TRUE(store->ReadText(TSettingsStore::SeedKey(TSettingsKeys::kLastSeedFilename, 1), "").EndsWith("last.png"));
+  EXPECT_EQ(store->ReadText(TSettingsStore::SeedKey(TSettingsKeys::kLastSeedFilename, 2), "x"), "");
+}
+
+TEST_F(PanelTest, LastSeedsComeBackWithTheirSettings) {
+  panel->AddSeedFiles({wxString::FromUTF8(ColourSeed("kept.png", 120, 160, 60)).ToStdWstring()},
+                      TSeedSource::kFileDialog);
+  TPanelControls& c = panel->Controls();
+  SetCheck(c.color, true);
+  SetCheck(c.flipBoth, true);
+  ASSERT_TRUE(panel->SaveSettings());
+  MakePanel(true);
+  EXPECT_EQ(panel->RestoreLastSeeds(), 1);
+  ASSERT_EQ(panel->SelectedSeed(), 0);
+  EXPECT_TRUE(panel->Seeds()[0].ccBalance);
+  EXPECT_EQ(panel->Seeds()[0].flipMask, kFlipBoth);
+  EXPECT_TRUE(panel->Controls().color->GetValue());
+  EXPECT_TRUE(panel->Controls().flipBoth->GetValue());
+  EXPECT_FALSE(panel->Controls().canvas->ClickAdds());
 }
 
 }  // namespace
