@@ -8,6 +8,7 @@
 #include <wx/stattext.h>
 
 #include "PanelFixture.h"
+#include <wx/uiaction.h>
 #include "ui/ImageBridge.h"
 #include "ui/TCanvasWindow.h"
 #include "ui/TClickableStaticText.h"
@@ -308,6 +309,33 @@ TEST_F(PanelTest, LastSeedsComeBackWithTheirSettings) {
   EXPECT_TRUE(panel->Controls().color->GetValue());
   EXPECT_TRUE(panel->Controls().flipBoth->GetValue());
   EXPECT_FALSE(panel->Controls().canvas->ClickAdds());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PanelTest, CancelInThePlugInSavesTheSettingsLikeDone) {
+  for (int id : {TPanelIds::kCancel, TPanelIds::kDone}) {
+    MakePanel(false);
+    const int tiling = id == TPanelIds::kCancel ? 1 : 2;
+    panel->Controls().tiling->SetSelection(tiling);
+    ClickButton(panel->FindWindow(id));
+    auto store = OpenStore();
+    EXPECT_EQ(store->ReadTiling(), tiling) << id;
+    int32_t x = 0, y = 0, w = 0, h = 0;
+    EXPECT_TRUE(store->ReadWindowPlacement(x, y, w, h)) << id;
+    EXPECT_EQ(w, frame->GetSize().x) << id;
+  }
+}
+
+TEST_F(PanelTest, ShiftRelabelsGenerateWhileHeld) {
+  wxUIActionSimulator keys;
+  keys.KeyDown(WXK_SHIFT);
+  EXPECT_TRUE(PumpUntil([&] { return panel->Controls().generate->GetLabel() == "Generate from Current Seed Only"; },
+                        3000));
+  keys.KeyUp(WXK_SHIFT);
+  EXPECT_TRUE(PumpUntil([&] { return panel->Controls().generate->GetLabel() == "Generate"; }, 3000));
 }
 
 }  // namespace
