@@ -158,6 +158,40 @@ TCosetContrast TLatticeVerifier::Contrast(TPoint e1, TPoint e2, int32_t p, int32
   return result;
 }
 
+int32_t TLatticeVerifier::AxisRepeatCount(float vx, float vy, const TBitmap1Float& ac, TPoint centre, float background,
+                                          float minProminence, int32_t* multiples) {
+  *multiples = 0;
+  if (!(vx * vx + vy * vy > 0)) return 0;
+  auto inside = [&](double dx, double dy) {
+    const int64_t x = centre.x + std::llround(dx), y = centre.y + std::llround(dy);
+    return x >= 0 && y >= 0 && x < ac.width && y < ac.height;
+  };
+  auto value = [&](double dx, double dy) {
+    return Sample(ac, static_cast<int32_t>(centre.x + std::llround(dx)), static_cast<int32_t>(centre.y + std::llround(dy)),
+                  kReach) - background;
+  };
+  int32_t repeats = 0;
+  for (int32_t sign : {1, -1})
+    for (int32_t k = 1;; ++k) {
+      const double s = sign * k, h = sign * (k + 0.5), l = sign * (k - 0.5);
+      if (!inside(s * vx, s * vy)) break;
+      ++*multiples;
+      // A repeat stands out above the background and above both half steps beside it.
+      const double own = value(s * vx, s * vy);
+      const double before = k > 1 ? value(l * vx, l * vy) : -FLT_MAX;
+      const double after = inside(h * vx, h * vy) ? value(h * vx, h * vy) : -FLT_MAX;
+      if (own >= minProminence && own > before && own > after) ++repeats;
+    }
+  return repeats;
+}
+
+bool TLatticeVerifier::AxisRepeats(float vx, float vy, const TBitmap1Float& ac, TPoint centre, float background,
+                                   float minProminence) {
+  int32_t multiples = 0;
+  const int32_t repeats = AxisRepeatCount(vx, vy, ac, centre, background, minProminence, &multiples);
+  return multiples >= 2 && repeats * 4 >= multiples * 3;
+}
+
 bool TLatticeVerifier::Coarsen(TPoint* b1, TPoint* b2, const TBitmap1Float& ac, TPoint centre, float background) {
   TPoint e1 = *b1, e2 = *b2;
   if (Cross(e1, e2) == 0) return false;

@@ -53,6 +53,16 @@ public:
   static TCosetContrast Contrast(TPoint e1, TPoint e2, int32_t p, int32_t q, int32_t r, const TBitmap1Float& ac,
                                  TPoint centre, float background);
 
+  // The one-way lattice of the lag v = (vx, vy) (working pixels, not 0): of the multiples k v
+  // (k = +-1, +-2, ...) inside ac (their number goes to multiples), how many are repeats,
+  // standing at least minProminence above background and above the half steps (k +- 1/2) v
+  // beside them. A wrong period drifts off the true repeats after a step or two.
+  static int32_t AxisRepeatCount(float vx, float vy, const TBitmap1Float& ac, TPoint centre, float background,
+                                 float minProminence, int32_t* multiples);
+  // At least two multiples inside ac, and at least three quarters of them repeats.
+  static bool AxisRepeats(float vx, float vy, const TBitmap1Float& ac, TPoint centre, float background,
+                          float minProminence);
+
   // Replaces the lattice of b1, b2 by its coarsest sublattice of index 2 to kMaxIndex that
   // stands out (see kMaxCosetShare), among equally coarse ones the one with the smallest share.
   // False when none stands out.

@@ -47,6 +47,56 @@ void TPatternDetector::Luminance(TBitmap1U8& grey, const TBitmap3U8& image) {
   }
 }
 
+bool TPatternDetector::WorkingGrey(const TBitmap3U8& image, int32_t ww, int32_t wh) {
+  if (ww == image.width) {
+    if (!grey_.CreateReuse(ww, wh, 255)) return false;
+    Luminance(grey_, image);
+    return true;
+  }
+  // Reduced by 2x2 averaging: every source pixel counts, so fine grain averages out instead of
+  // aliasing into the working image.
+  if (!halves_[0].CreateReuse(image.width, image.height, 255)) return false;
+  Luminance(halves_[0], image);
+  TBitmap1U8* from = &halves_[0];
+  for (int32_t w = image.width / 2, h = image.height / 2, k = 1;; w /= 2, h /= 2, k ^= 1) {
+    TBitmap1U8& to = w == ww ? grey_ : halves_[k];
+    if (!to.CreateReuse(w, h, 255)) return false;
+    to.Downsample2x2Average(*from);
+    if (w == ww) return true;
+    from = &to;
+  }
+}
+
+bool TPatternDetector::StructureCorrelation() {
+  // Black and white structure: local contrast normalised, thresholded at mid-grey.
+  if (!contrast_.Normalize(grey_, 25, 0, 255)) return false;
+  for (int32_t y = 0; y < grey_.height; ++y) {
+    uint8_t* row = grey_.Row(y);
+    for (int32_t x = 0; x < grey_.width; ++x) row[x] = row[x] < 128 ? 0 : 255;
+  }
+  return autocorrelation_.Compute(correlation_, grey_);
+}
+
+bool TPatternDetector::PeriodRepeats(const TBitmap3U8& image, float period, bool horizontal) {
+  if (!image.HasPixels() || image.width <= 0 || image.height <= 0 || !(period > 0)) return false;
+  try {
+    int32_t ww = 0, wh = 0;
+    WorkingSize(image.width, image.height, &ww, &wh);
+    const float scale = horizontal ? static_cast<float>(ww) / static_cast<float>(image.width)
+                                   : static_cast<float>(wh) / static_cast<float>(image.height);
+    const float lag = period * scale;
+    if (!(lag >= 2.0f) || 2.0f * lag > static_cast<float>(horizontal ? ww : wh)) return false;
+    if (!WorkingGrey(image, ww, wh) || !StructureCorrelation()) return false;
+    const TPoint centre = TAutocorrelation::Centre(ww, wh);
+    const float median = Median(correlation_);
+    const float prominence = kMinProminence * (correlation_.At(centre.x, centre.y) - median);
+    return TLatticeVerifier::AxisRepeats(horizontal ? lag : 0.0f, horizontal ? 0.0f : lag, correlation_, centre, median,
+                                         prominence);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
 bool TPatternDetector::FindLattice(const TBitmap3U8& image, float maxSkewAngle, TLattice* lattice) {
   try {
     return FindLatticeImpl(image, maxSkewAngle, lattice);
@@ -62,34 +112,12 @@ bool TPatternDetector::FindLatticeImpl(const TBitmap3U8& image, float maxSkewAng
   // Working image: the shorter side at most kMaxWorkingSide.
   int32_t ww = 0, wh = 0;
   WorkingSize(image.width, image.height, &ww, &wh);
-  if (ww == image.width) {
-    if (!grey_.CreateReuse(ww, wh, 255)) return false;
-    Luminance(grey_, image);
-  } else {
-    // Reduced by 2x2 averaging: every source pixel counts, so fine grain averages out
-    // instead of aliasing into the working image.
-    if (!halves_[0].CreateReuse(image.width, image.height, 255)) return false;
-    Luminance(halves_[0], image);
-    TBitmap1U8* from = &halves_[0];
-    for (int32_t w = image.width / 2, h = image.height / 2, k = 1;; w /= 2, h /= 2, k ^= 1) {
-      TBitmap1U8& to = w == ww ? grey_ : halves_[k];
-      if (!to.CreateReuse(w, h, 255)) return false;
-      to.Downsample2x2Average(*from);
-      if (w == ww) break;
-      from = &to;
-    }
-  }
+  if (!WorkingGrey(image, ww, wh)) return false;
 
   TSkewResult skew;
   if (std::fabs(maxSkewAngle) > kFloatEpsilon) skew = TSkewSearch::Search(grey_, maxSkewAngle);
 
-  // Black and white structure: local contrast normalised, thresholded at mid-grey.
-  if (!contrast_.Normalize(grey_, 25, 0, 255)) return false;
-  for (int32_t y = 0; y < wh; ++y) {
-    uint8_t* row = grey_.Row(y);
-    for (int32_t x = 0; x < ww; ++x) row[x] = row[x] < 128 ? 0 : 255;
-  }
-  if (!autocorrelation_.Compute(correlation_, grey_)) return false;
+  if (!StructureCorrelation()) return false;
   const TPoint centre = TAutocorrelation::Centre(ww, wh);
 
   if (!TLatticePeaks::Find(correlation_, peaks_)) return false;

@@ -59,6 +59,12 @@ public:
   bool DetectPattern(TSeedSettings& seed, const TBitmap3U8& image, float* skewAngle,
                      bool* skewConfident = nullptr);
 
+  // Whether image repeats every period pixels along one axis (horizontal: a horizontal period,
+  // the repeat of columns), checked on the autocorrelation as the lattice is (see
+  // TLatticeVerifier::AxisRepeats). A period under 2 working pixels or beyond half the image
+  // fails. False also when memory runs out.
+  bool PeriodRepeats(const TBitmap3U8& image, float period, bool horizontal);
+
   // Grey luminance of the working image, (19595 R + 38469 G + 7471 B + 32768) >> 16.
   static void Luminance(TBitmap1U8& grey, const TBitmap3U8& image);
 
@@ -67,6 +73,10 @@ public:
 
 private:
   bool FindLatticeImpl(const TBitmap3U8& image, float maxSkewAngle, TLattice* lattice);
+  // grey_ becomes the working luminance of image (ww x wh).
+  bool WorkingGrey(const TBitmap3U8& image, int32_t ww, int32_t wh);
+  // correlation_ becomes the autocorrelation of grey_'s black-and-white structure.
+  bool StructureCorrelation();
 
   TBitmap1U8 halves_[2];  // luminance at full and intermediate sizes
   TBitmap1U8 grey_;
