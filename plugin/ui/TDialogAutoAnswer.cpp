@@ -19,9 +19,10 @@ TDialogAutoAnswer TDialogAutoAnswer::Parse(const char* text) {
   std::string what = text;
   const size_t at = what.find('@');
   if (at != std::string::npos) {
+    const char* digits = what.c_str() + at + 1;
     char* end = nullptr;
-    const long delay = std::strtol(what.c_str() + at + 1, &end, 10);
-    if (*end != '\0' || delay < 0 || delay > 600000) return answer;
+    const long delay = std::strtol(digits, &end, 10);
+    if (end == digits || *end != '\0' || delay < 0 || delay > 600000) return answer;
     answer.delayMs_ = static_cast<int32_t>(delay);
     what.resize(at);
   }
@@ -32,9 +33,10 @@ TDialogAutoAnswer TDialogAutoAnswer::Parse(const char* text) {
   } else if (what == "done") {
     answer.action_ = TAction::kDone;
   } else if (what.compare(0, 9, "generate:") == 0 && what.size() > 9) {
+    const char* digits = what.c_str() + 9;
     char* end = nullptr;
-    const unsigned long seed = std::strtoul(what.c_str() + 9, &end, 10);
-    if (*end != '\0' || seed > 0xffffffffUL) return answer;
+    const unsigned long seed = std::strtoul(digits, &end, 10);
+    if (*digits < '0' || *digits > '9' || *end != '\0' || seed > 0xffffffffUL) return answer;
     answer.seed_ = static_cast<uint32_t>(seed);
     answer.action_ = TAction::kGenerate;
   }
