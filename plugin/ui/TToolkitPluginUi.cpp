@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include <gtk/gtk.h>
+
 #include <wx/msgdlg.h>
 
 #include "plugin/ui/TDialogPlacement.h"
@@ -53,6 +55,9 @@ int32_t TToolkitPluginUi::RunEditor(TCanvasImage& canvas) {
   const wxRect placement = PluginDialogPlacement();
   TMainDialog dialog(canvas, nullptr, placement.GetPosition(), placement.GetSize(), makeContent_);
   link_->Parent(dialog);
+  // Without a window manager the window system keeps a new window where it maps it; place it again
+  // once shown.
+  dialog.CallAfter([&dialog, placement] { gtk_window_move(GTK_WINDOW(dialog.GetHandle()), placement.x, placement.y); });
   answer_.Schedule(dialog);
   const int32_t end = dialog.ShowModal();
   answer_.Unschedule();
