@@ -18,7 +18,7 @@ namespace {
 
 const char kUsage[] =
     "usage: tessaran-plughost MODULE IMAGE [options]\n"
-    "  -o FILE                 write the result image (format from the extension)\n"
+    "  -o FILE                 write the result image as PNG (colours only)\n"
     "  --mode NAME             gray, rgb, cmyk, hsl, hsb, duotone, lab or indexed (default rgb)\n"
     "  --depth 8|16            bits per sample (default 8)\n"
     "  --alpha pattern|FILE    add a transparency plane: a built-in pattern of opaque, partly and\n"
@@ -26,7 +26,8 @@ const char kUsage[] =
     "  --pad N                 N extra bytes after each input row\n"
     "  --out-pad N             N extra bytes after each output row\n"
     "  --rect L,T,W,H          the area to filter (default: the whole document)\n"
-    "  --answer WHAT           answer the module's dialog by itself: cancel, close or done\n"
+    "  --answer WHAT           answer the module's dialog by itself: cancel, close (the close box),\n"
+    "                          done, or generate:SEED (generate, then done); @MS waits first\n"
     "  --about                 show the module's about box first\n"
     "  --parameters KIND       none, handle (a parameter handle left from an earlier run) or foreign\n"
     "                          (a block the host owns, without handle procedures)\n"

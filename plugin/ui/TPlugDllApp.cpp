@@ -1,44 +1,41 @@
 #include "plugin/ui/TPlugDllApp.h"
 
 #include <wx/init.h>
+#include <wx/log.h>
 
 namespace {
 
-enum class TToolkitState { kNotStarted, kRunning, kFailed, kBorrowed };
-
-// Ends the toolkit when the process ends (the module itself is never unloaded).
-struct TToolkitLifetime {
-  TToolkitState state = TToolkitState::kNotStarted;
-  ~TToolkitLifetime() {
-    if (state == TToolkitState::kRunning) wxEntryCleanup();
-  }
-};
-
-TToolkitLifetime& Lifetime() {
-  static TToolkitLifetime lifetime;
-  return lifetime;
-}
+enum class TToolkitState { kNotStarted, kRunning, kFailed };
 
 }  // namespace
 
+bool TPlugDllApp::OnInit() {
+  // Toolkit messages go to the standard error stream: the plug-in opens no window of its own, and a
+  // log box popping up in the host would be one.
+  delete wxLog::SetActiveTarget(new wxLogStderr);
+  return true;
+}
+
+// The module is never unloaded, so the toolkit it started ends with the process. It is not cleaned
+// up from a destructor at exit: by then the toolkit's own static objects may already be gone.
 bool TPlugDllApp::EnsureStarted() {
-  TToolkitLifetime& lifetime = Lifetime();
-  if (lifetime.state == TToolkitState::kNotStarted) {
+  static TToolkitState state = TToolkitState::kNotStarted;
+  if (state == TToolkitState::kNotStarted) {
     if (wxTheApp) {
-      lifetime.state = TToolkitState::kBorrowed;
+      state = TToolkitState::kRunning;  // the process runs the toolkit already
     } else {
       wxApp::SetInstance(new TPlugDllApp);
       int argc = 0;
       wxChar* argv[] = {nullptr};
       if (!wxEntryStart(argc, argv)) {
-        lifetime.state = TToolkitState::kFailed;
+        state = TToolkitState::kFailed;
       } else if (!wxTheApp || !wxTheApp->CallOnInit()) {
         wxEntryCleanup();
-        lifetime.state = TToolkitState::kFailed;
+        state = TToolkitState::kFailed;
       } else {
-        lifetime.state = TToolkitState::kRunning;
+        state = TToolkitState::kRunning;
       }
     }
   }
-  return lifetime.state == TToolkitState::kRunning || lifetime.state == TToolkitState::kBorrowed;
+  return state == TToolkitState::kRunning;
 }

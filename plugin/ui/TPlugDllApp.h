@@ -6,7 +6,7 @@
 
 class TPlugDllApp : public wxApp {
 public:
-  bool OnInit() override { return true; }
+  bool OnInit() override;
   // Starts the toolkit with a TPlugDllApp on the first call; true while it runs. A failed start (no
   // display) is not retried. When the process already runs the toolkit, that instance serves.
   static bool EnsureStarted();

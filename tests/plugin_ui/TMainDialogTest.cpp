@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/button.h>
+#include <wx/filefn.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
@@ -159,7 +160,8 @@ TEST_F(TMainDialogTest, HostWindowBecomesTheDialogsParent) {
 
 TEST(TDialogPlacementTest, StoredPlacementOrEightyFivePercentCentred) {
   const wxRect screen = wxGetClientDisplayRect();
-  wxRemoveFile(TSettingsStore::UserFile("Tessaran"));
+  const wxString stored = TSettingsStore::UserFile("Tessaran");
+  if (wxFileExists(stored)) wxRemoveFile(stored);
   const wxRect first = PluginDialogPlacement();
   EXPECT_EQ(first.width, screen.width * 85 / 100);
   EXPECT_EQ(first.height, screen.height * 85 / 100);
@@ -170,7 +172,7 @@ TEST(TDialogPlacementTest, StoredPlacementOrEightyFivePercentCentred) {
   EXPECT_EQ(PluginDialogPlacement(), wxRect(10, 20, 150, 400));
   int32_t x, y, w, h;
   EXPECT_FALSE(TSettingsStore::ReadWindowPlacement(x, y, w, h, true));  // the program's own store is apart
-  wxRemoveFile(TSettingsStore::UserFile("Tessaran"));
+  wxRemoveFile(stored);
 }
 
 TEST(TDialogAutoAnswerTest, ParsesAnswersAndRefusesTheRest) {
