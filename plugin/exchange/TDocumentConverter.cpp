@@ -1,5 +1,6 @@
 #include "plugin/exchange/TDocumentConverter.h"
 
+#include <cstring>
 #include <new>
 
 TDocumentConverter::TDocumentConverter(const BasicSuite* basic, int16_t mode, int32_t width, bool transparency)
@@ -15,7 +16,8 @@ TDocumentConverter::TDocumentConverter(const BasicSuite* basic, int16_t mode, in
   const size_t samples = static_cast<size_t>(width) * static_cast<size_t>(samplesPerPixel_);
   if (info_.bytesPerSample == 2) {
     row8_.reset(new (std::nothrow) uint8_t[samples]);
-    if (!row8_) return;
+    row16_.reset(new (std::nothrow) uint16_t[samples]);
+    if (!row8_ || !row16_) return;
   }
   work_.reset(new (std::nothrow) Color8[width]);
 }
@@ -28,9 +30,9 @@ bool TDocumentConverter::ToRgb(const void* documentRow, uint8_t* rgbRow, uint8_t
   if (!Ready()) return false;
   const uint8_t* src = static_cast<const uint8_t*>(documentRow);
   if (info_.bytesPerSample == 2) {
-    if (suite_->Convert16To8(static_cast<const uint16_t*>(documentRow), row8_.get(), width_ * samplesPerPixel_) != 0) {
-      return false;
-    }
+    const int32_t samples = width_ * samplesPerPixel_;
+    std::memcpy(row16_.get(), documentRow, sizeof(uint16_t) * samples);
+    if (suite_->Convert16To8(row16_.get(), row8_.get(), samples) != 0) return false;
     src = row8_.get();
   }
   Color8* work = work_.get();
@@ -72,7 +74,8 @@ bool TDocumentConverter::FromRgb(const uint8_t* rgbRow, const uint8_t* alphaRow,
     if (transparency_) d[info_.channels] = alphaRow[x];
   }
   if (info_.bytesPerSample == 2) {
-    return suite_->Convert8To16(row8_.get(), static_cast<uint16_t*>(documentRow), width_ * n) == 0;
+    if (suite_->Convert8To16(row8_.get(), row16_.get(), width_ * n) != 0) return false;
+    std::memcpy(documentRow, row16_.get(), sizeof(uint16_t) * width_ * n);
   }
   return true;
 }

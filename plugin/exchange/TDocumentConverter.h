@@ -34,6 +34,7 @@ private:
   int32_t width_ = 0;
   int32_t samplesPerPixel_ = 0;
   bool transparency_ = false;
-  std::unique_ptr<uint8_t[]> row8_;   // 8-bit samples of a 16-bit row
+  std::unique_ptr<uint8_t[]> row8_;    // 8-bit samples of a 16-bit row
+  std::unique_ptr<uint16_t[]> row16_;  // the 16-bit row, aligned (host rows may start at any byte)
   std::unique_ptr<Color8[]> work_;    // one colour per pixel
 };

@@ -4,8 +4,9 @@
 //
 // Pixel data is interleaved: each pixel holds its colour samples in document order, then the
 // transparency sample when planes exceeds the mode's colour channels. 16-bit modes store
-// native-endian uint16_t samples. inRowBytes and outRowBytes are the distances between rows in bytes;
-// inData and outData point at the pixel (inRect.left, inRect.top) and (outRect.left, outRect.top).
+// native-endian uint16_t samples, which need not be aligned (rows may start at any byte).
+// inRowBytes and outRowBytes are the distances between rows in bytes; inData and outData point at
+// the pixel (inRect.left, inRect.top) and (outRect.left, outRect.top).
 #include <cstdint>
 
 #include "plugin/host/BasicSuite.h"
