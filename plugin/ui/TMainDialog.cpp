@@ -1,6 +1,10 @@
 #include "plugin/ui/TMainDialog.h"
 
+#include <wx/icon.h>
 #include <wx/sizer.h>
+
+#include "ui/EmbeddedPictures.h"
+#include "ui/Pictures.h"
 
 wxBEGIN_EVENT_TABLE(TMainDialog, wxDialog)
   EVT_CLOSE(TMainDialog::OnClose)
@@ -11,6 +15,12 @@ TMainDialog::TMainDialog(TCanvasImage& canvas, wxWindow* parent, const wxPoint& 
                          const TContentFactory& makeContent)
     : wxDialog(parent, wxID_ANY, "Tessaran", position, size, wxCAPTION | wxCLOSE_BOX | wxRESIZE_BORDER,
                "dialog") {
+  const wxBitmap icon = BitmapFromPng(kMainappPng, kMainappPngSize);
+  if (icon.IsOk()) {
+    wxIcon mainapp;
+    mainapp.CopyFromBitmap(icon);
+    SetIcon(mainapp);
+  }
   content_ = makeContent(this, canvas, GetClientSize());
   if (content_) {
     auto* sizer = new wxBoxSizer(wxVERTICAL);

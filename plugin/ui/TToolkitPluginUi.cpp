@@ -4,9 +4,10 @@
 
 #include <gtk/gtk.h>
 
-#include <wx/msgdlg.h>
 
 #include "plugin/ui/TDialogPlacement.h"
+#include "plugin/ui/THostMessageSink.h"
+#include "plugin/ui/TStderrMessageSink.h"
 #include "plugin/ui/TPlugDllApp.h"
 
 namespace {
@@ -28,17 +29,20 @@ bool TToolkitPluginUi::Start() {
   if (!TPlugDllApp::EnsureStarted()) return false;
   if (answer_.Active()) wxSetAssertHandler(PrintAssertion);
   link_ = std::make_unique<THostWindowLink>(hostWindow_);
+  if (answer_.Active()) {
+    sink_ = std::make_unique<TStderrMessageSink>();
+  } else {
+    sink_ = std::make_unique<THostMessageSink>(*link_);
+  }
   return true;
 }
 
 void TToolkitPluginUi::ShowMessage(const char* caption, const char* text, long style) {
-  if (answer_.Active() || !Start()) {
-    std::fprintf(stderr, "message: %s: %s\n", caption, text);
-    return;
+  if (Start()) {
+    sink_->Show(wxString::FromUTF8(text), wxString::FromUTF8(caption), wxOK | style, nullptr);
+  } else {
+    TStderrMessageSink().Show(wxString::FromUTF8(text), wxString::FromUTF8(caption), wxOK | style, nullptr);
   }
-  wxMessageDialog box(nullptr, wxString::FromUTF8(text), wxString::FromUTF8(caption), wxOK | wxCENTRE | style);
-  link_->Parent(box);
-  box.ShowModal();
 }
 
 void TToolkitPluginUi::ShowError(const char* caption, const char* text) { ShowMessage(caption, text, wxICON_ERROR); }

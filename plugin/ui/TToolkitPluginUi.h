@@ -8,6 +8,7 @@
 #include "plugin/ui/TDialogAutoAnswer.h"
 #include "plugin/ui/THostWindowLink.h"
 #include "plugin/ui/TMainDialog.h"
+#include "ui/TMessageSink.h"
 
 class TToolkitPluginUi : public TPluginUi {
 public:
@@ -29,4 +30,5 @@ private:
   TMainDialog::TContentFactory makeContent_;
   TDialogAutoAnswer answer_;
   std::unique_ptr<THostWindowLink> link_;  // made once the toolkit runs
+  std::unique_ptr<TMessageSink> sink_;      // every message box goes through it
 };

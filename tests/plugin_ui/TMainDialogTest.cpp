@@ -100,6 +100,7 @@ TEST_F(TMainDialogTest, ButtonsAndCloseBoxEndTheModalLoopOnce) {
     SCOPED_TRACE(c.name);
     TMainDialog dialog(canvas_, nullptr, wxPoint(40, 40), wxSize(500, 400), Factory());
     ASSERT_EQ(dialog.GetTitle(), "Tessaran");
+    EXPECT_TRUE(dialog.GetIcon().IsOk());
     ASSERT_NE(content_, nullptr);
     TRecordingContent* content = content_;
     dialog.CallAfter([&] { c.act(dialog, *content); });
