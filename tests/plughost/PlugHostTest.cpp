@@ -168,7 +168,8 @@ TEST_F(PlugHostTest, WithoutADisplayTheFilterReportsTheHostInsufficient) {
 // The dialog opens at 85 percent of the screen, centred, the first time, and its placement is kept
 // under the plug-in's own name for the next use.
 TEST_F(PlugHostTest, PlacementIsKeptUnderThePluginsName) {
-  const THostOutcome o = Run({"--answer", "cancel", "--window", "--about"});
+  // A person answers after the window has settled in its place; so does this test.
+  const THostOutcome o = Run({"--answer", "cancel@500", "--window", "--about"});
   ASSERT_EQ(o.exitCode, 0) << o.err;
   EXPECT_EQ(o.Int("result"), 0);  // about
   EXPECT_NE(o.err.find("message: About Tessaran"), std::string::npos);
