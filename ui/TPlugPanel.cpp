@@ -20,7 +20,10 @@
 #include "core/seed/TStableFileWait.h"
 #include "ui/BrowserLaunch.h"
 #include "ui/ImageBridge.h"
+#include "ui/EmbeddedPictures.h"
+#include "ui/Pictures.h"
 #include "ui/TCanvasWindow.h"
+#include "ui/TFullScreenDialog.h"
 #include "ui/TClickableStaticText.h"
 #include "ui/TGenerationTarget.h"
 #include "ui/TImageListWindow.h"
@@ -35,6 +38,7 @@
 #include "ui/TSettingsKeys.h"
 #include "ui/TSettingsStore.h"
 #include "ui/TSliderFloat.h"
+#include "ui/TTessaranAboutDialog.h"
 #include "ui/WebLinks.h"
 
 namespace {
@@ -529,7 +533,11 @@ void TPlugPanel::OnZoom(wxCommandEvent& event) {
 }
 
 void TPlugPanel::OnFullScreen(wxCommandEvent&) {
-  // The full screen preview joins the editor with the small dialogs.
+  if (IsGenerating() || !controls_->canvas->HasDisplay()) return;
+  const wxBitmap picture = controls_->canvas->DisplayPicture();
+  if (!picture.IsOk()) return;
+  TFullScreenDialog preview(picture, lastTiling_, this);
+  preview.ShowModal();
 }
 
 void TPlugPanel::OnStraighten(wxCommandEvent&) {
@@ -548,7 +556,9 @@ void TPlugPanel::OnRightSide(wxCommandEvent&) {
 void TPlugPanel::OnHelpLink(wxHyperlinkEvent&) { OpenHelpFile(); }
 
 void TPlugPanel::OnAboutLink(wxHyperlinkEvent&) {
-  // The about box joins the editor with the small dialogs.
+  TTessaranAboutDialog about(this, BitmapFromPng(kLogoPng, kLogoPngSize), standalone_);
+  about.CentreOnParent();
+  about.ShowModal();
 }
 
 void TPlugPanel::OnDoneOrCancel(wxCommandEvent& event) {

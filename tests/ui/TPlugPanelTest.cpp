@@ -1,14 +1,18 @@
 // The editor panel in a real window: its layout in both forms, seeds added, dropped and
-// removed, and the seed controls' effect on the selected seed.
+// removed, the seed controls' effect on the selected seed, settings, help and the dialogs it opens.
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <wx/bmpbuttn.h>
 #include <wx/combobox.h>
+#include <wx/dialog.h>
 #include <wx/hyperlink.h>
 #include <wx/stattext.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
 
 #include "PanelFixture.h"
-#include <wx/uiaction.h>
 #include "ui/ImageBridge.h"
 #include "ui/TCanvasWindow.h"
 #include "ui/TClickableStaticText.h"
@@ -336,6 +340,41 @@ TEST_F(PanelTest, ShiftRelabelsGenerateWhileHeld) {
                         3000));
   keys.KeyUp(WXK_SHIFT);
   EXPECT_TRUE(PumpUntil([&] { return panel->Controls().generate->GetLabel() == "Generate"; }, 3000));
+}
+
+}  // namespace
+
+namespace {
+
+// Ends the next modal dialog as soon as it shows, recording its title.
+wxString TitleOfNextModal(const std::function<void()>& open) {
+  wxString title;
+  wxTimer closer;
+  closer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    for (wxWindow* w : wxTopLevelWindows) {
+      wxDialog* dialog = wxDynamicCast(w, wxDialog);
+      if (dialog && dialog->IsModal()) {
+        title = dialog->GetTitle();
+        dialog->EndModal(5100);
+        closer.Stop();
+        return;
+      }
+    }
+  });
+  closer.Start(50);
+  open();
+  closer.Stop();
+  return title;
+}
+
+TEST_F(PanelTest, FullScreenPreviewAndAboutBoxOpenModally) {
+  EXPECT_EQ(TitleOfNextModal([&] { ClickButton(panel->Controls().fullScreen); }), "Canvas Full Screen Tiling");
+  MakePanel(false);
+  EXPECT_EQ(TitleOfNextModal([&] {
+              wxHyperlinkEvent click(panel->Controls().aboutLink, TPanelIds::kAboutLink, "");
+              panel->Controls().aboutLink->GetEventHandler()->ProcessEvent(click);
+            }),
+            "About Tessaran");
 }
 
 }  // namespace
