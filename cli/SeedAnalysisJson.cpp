@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "core/engine/TPixGenWorker.h"
 #include "core/seed/TSeed.h"
 
 namespace {
@@ -50,7 +49,7 @@ std::string JsonString(const std::string& text) {
 
 std::string SeedAnalysisJson(const std::string& file, const TSeed& seed, float skewAngle) {
   float periodX = 0, periodY = 0;
-  SeedPeriods(seed, &periodX, &periodY);
+  seed.ScaledPeriods(&periodX, &periodY);
   std::string quad = "[";
   for (int32_t i = 0; i < 4; ++i) quad += (i ? "," : "") + Pair(seed.quad[i].x, seed.quad[i].y);
   quad += "]";

@@ -3,18 +3,6 @@
 #include "core/engine/TSynthesizer.h"
 #include "core/seed/TSeedSet.h"
 
-void SeedPeriods(const TSeed& seed, float* periodX, float* periodY) {
-  *periodX = 0;
-  *periodY = 0;
-  const TBitmap3U8* scaled = seed.scaledImage.get();
-  const TBitmap3U8* straight = seed.straightImage.get();
-  if (!scaled || !straight || straight->GetWidth() <= 0 || straight->GetHeight() <= 0) return;
-  *periodX = (seed.repeatRight - seed.repeatLeft) * static_cast<float>(scaled->GetWidth()) /
-             static_cast<float>(straight->GetWidth());
-  *periodY = (seed.repeatBottom - seed.repeatTop) * static_cast<float>(scaled->GetHeight()) /
-             static_cast<float>(straight->GetHeight());
-}
-
 TPixGenWorker::TPixGenWorker(TSynthesizer* synth, TSeedSet* seedSet, const TGenerationRequest& req, uint32_t first,
                              uint32_t count)
     : wxThread(wxTHREAD_JOINABLE), synthesizer(synth), request(req), seeds(seedSet), firstSeed(first),
@@ -48,7 +36,7 @@ int32_t TPixGenWorker::runJob() {
       return result;
     }
     float periodX, periodY;
-    SeedPeriods(seed, &periodX, &periodY);
+    seed.ScaledPeriods(&periodX, &periodY);
     if (!synthesizer->addSeed(seed.scaledImage.get(), seed.mask.get(), seed.flipMask, periodX, periodY)) {
       result = kJobOutOfMemory;
       running = false;

@@ -10,7 +10,6 @@
 
 #include "core/engine/TGenerationRequest.h"
 
-struct TSeed;
 class TSeedSet;
 class TSynthesizer;
 
@@ -44,6 +43,3 @@ protected:
   // Called on the job's thread after each seed was added (index counted from firstSeed).
   virtual void seedAdded(uint32_t index);
 };
-
-// Pattern periods of a seed in pixels of its scaled image (0 without pattern or images).
-void SeedPeriods(const TSeed& seed, float* periodX, float* periodY);

@@ -13,3 +13,13 @@ void TSeed::SetIdentityQuad() {
   quad[2] = {0, h};
   quad[3] = {w, h};
 }
+
+void TSeed::ScaledPeriods(float* periodX, float* periodY) const {
+  *periodX = 0;
+  *periodY = 0;
+  const TBitmap3U8* scaled = scaledImage.get();
+  const TBitmap3U8* straight = straightImage.get();
+  if (!scaled || !straight || straight->GetWidth() <= 0 || straight->GetHeight() <= 0) return;
+  *periodX = PeriodX() * static_cast<float>(scaled->GetWidth()) / static_cast<float>(straight->GetWidth());
+  *periodY = PeriodY() * static_cast<float>(scaled->GetHeight()) / static_cast<float>(straight->GetHeight());
+}

@@ -47,5 +47,8 @@ struct TSeed : TSeedSettings {
   // Horizontal and vertical pattern periods in straightImage pixels.
   float PeriodX() const { return repeatRight - repeatLeft; }
   float PeriodY() const { return repeatBottom - repeatTop; }
+  // The pattern periods in scaledImage pixels (0 without pattern or images): what generation
+  // gives the synthesis with the seed.
+  void ScaledPeriods(float* periodX, float* periodY) const;
   bool HasFile() const { return fileName.find(L'*') == std::wstring::npos; }
 };

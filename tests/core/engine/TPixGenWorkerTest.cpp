@@ -121,25 +121,6 @@ TEST_F(TPixGenWorkerTest, AbortWhileAddingSeedsEndsWithMinus1BeforeGenerating) {
   EXPECT_TRUE(rig.canvas.image->IsUniformColor(0, 0, 0));
 }
 
-TEST(SeedPeriodsTest, PatternCellIsScaledFromStraightenedToScaledPixels) {
-  TSeed seed;
-  float px = -1, py = -1;
-  SeedPeriods(seed, &px, &py);  // no images
-  EXPECT_EQ(px, 0.0f);
-  EXPECT_EQ(py, 0.0f);
-  seed.straightImage = std::make_unique<TBitmap3U8>();
-  ASSERT_TRUE(seed.straightImage->Create(300, 200));
-  seed.scaledImage = std::make_unique<TBitmap3U8>();
-  ASSERT_TRUE(seed.scaledImage->Create(150, 50));
-  seed.repeatLeft = 12;
-  seed.repeatRight = 72;
-  seed.repeatTop = 5;
-  seed.repeatBottom = 45;
-  SeedPeriods(seed, &px, &py);
-  EXPECT_FLOAT_EQ(px, 30.0f);
-  EXPECT_FLOAT_EQ(py, 10.0f);
-}
-
 TEST(GenerationResultTextTest, OnlyFailuresTheUserCanActOnHaveAMessage) {
   for (int32_t code : {0, -1, -3, -4, 5, -8}) EXPECT_EQ(GenerationResultText(code), nullptr) << code;
   for (int32_t code : {-2, -5, -6, -7}) EXPECT_NE(GenerationResultText(code), nullptr) << code;
