@@ -36,7 +36,7 @@ function(tessaran_wx_target name libs)
     endif()
   endforeach()
   # Base-only code compiles the same with the GUI headers; leaving the define out keeps it from
-  # reaching the window libraries through tessaran_core.
+  # reaching the window libraries through the core layers.
   list(REMOVE_ITEM opts "-DwxUSE_GUI=0")
   add_library(${name} INTERFACE IMPORTED)
   # System includes keep the toolkit's own warnings out of our -Wall -Wextra build.

@@ -1,4 +1,4 @@
-#include "core/engine/TPixGenWorker.h"
+#include "core/generation/TPixGenWorker.h"
 
 #include "core/engine/TSynthesizer.h"
 #include "core/seed/TSeedSet.h"

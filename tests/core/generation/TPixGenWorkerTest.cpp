@@ -1,4 +1,4 @@
-#include "core/engine/TPixGenWorker.h"
+#include "core/generation/TPixGenWorker.h"
 
 #include <gtest/gtest.h>
 #include <wx/init.h>
@@ -6,8 +6,8 @@
 #include <atomic>
 #include <thread>
 
-#include "SynthesisFixtures.h"
-#include "core/engine/GenerationResultText.h"
+#include "core/engine/SynthesisFixtures.h"
+#include "core/generation/GenerationResultText.h"
 #include "core/seed/TSeedSet.h"
 
 namespace {

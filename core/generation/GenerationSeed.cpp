@@ -1,4 +1,4 @@
-#include "core/engine/GenerationSeed.h"
+#include "core/generation/GenerationSeed.h"
 
 #include <sys/syscall.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "core/engine/GenerationResultText.h"
+#include "core/generation/GenerationResultText.h"
 
 const wchar_t* const kGenerationErrorCaption = L"Error Generating";
 
