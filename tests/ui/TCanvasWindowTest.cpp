@@ -147,6 +147,26 @@ TEST_F(CanvasWindowTest, SelectionDragGivesTheImageRectangleShownUnderThePointer
   EXPECT_FALSE(window->GetSelection(none));
 }
 
+TEST_F(CanvasWindowTest, SelectionDragPastTheEdgeScrollsTheView) {
+  Open(1600, 1200);
+  window->SetSelectEnabled(true);
+  window->SetZoom(65536);
+  window->Scroll(0, 0);
+  const wxSize client = window->GetClientSize();
+  windowrig::MouseState held;
+  held.left = true;
+  windowrig::SendMouse(window, wxEVT_LEFT_DOWN, 100, 100, held);
+  windowrig::SendMouse(window, wxEVT_MOTION, client.x + 60, client.y + 40, held);
+  ASSERT_TRUE(windowrig::PumpUntil([&] { return window->CalcUnscrolledPosition(wxPoint(0, 0)).x > 0; }, 2000));
+  const wxPoint view = window->CalcUnscrolledPosition(wxPoint(0, 0));
+  EXPECT_GT(view.y, 0);
+  // Just far enough to bring the pointer's image point to the edge.
+  TRect sel;
+  ASSERT_TRUE(window->GetSelection(sel));
+  EXPECT_EQ(view.x + client.x - 1, window->PictureOrigin().x + sel.right);
+  windowrig::SendMouse(window, wxEVT_LEFT_UP, client.x + 60, client.y + 40);
+}
+
 TEST_F(CanvasWindowTest, ClickToAddNotifiesWithoutTouchingTheCapture) {
   Open(200, 200);
   window->SetClickAdds(true);
