@@ -42,6 +42,7 @@ bool TImageShowSelWindow::ShowSeed(const TSeed* seed) {
   }
   maskDirty_ = false;
   dragging_ = false;
+  ReleaseHeldCapture();
   Fit();
   Refresh(false);
   return ok;
