@@ -6,6 +6,9 @@ find_library(FREEIMAGE_LIBRARY freeimage REQUIRED)
 add_library(deps::freeimage INTERFACE IMPORTED)
 target_include_directories(deps::freeimage INTERFACE ${FREEIMAGE_INCLUDE_DIR})
 target_link_libraries(deps::freeimage INTERFACE ${FREEIMAGE_LIBRARY})
+# The TIFF codec under the file library, only to route its messages.
+find_package(TIFF REQUIRED)
+target_link_libraries(deps::freeimage INTERFACE TIFF::TIFF)
 
 find_path(ISAL_INCLUDE_DIR isa-l/igzip_lib.h REQUIRED)
 find_library(ISAL_LIBRARY isal REQUIRED)

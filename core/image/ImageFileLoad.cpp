@@ -9,9 +9,26 @@
 
 namespace {
 
+// 16-bit grey as a 24-bit grey image, each sample scaled linearly: round(v / 257).
+TFreeImageBitmap Grey16To24(FIBITMAP* src) {
+  const unsigned w = FreeImage_GetWidth(src), h = FreeImage_GetHeight(src);
+  TFreeImageBitmap dst(FreeImage_Allocate(static_cast<int>(w), static_cast<int>(h), 24));
+  if (!dst) return {};
+  for (unsigned y = 0; y < h; ++y) {
+    const auto* s = reinterpret_cast<const uint16_t*>(FreeImage_GetScanLine(src, static_cast<int>(y)));
+    BYTE* d = FreeImage_GetScanLine(dst.get(), static_cast<int>(y));
+    for (unsigned x = 0; x < w; ++x, d += 3) d[0] = d[1] = d[2] = static_cast<BYTE>((s[x] + 128u) / 257u);
+  }
+  return dst;
+}
+
 // Brings a decoded image to 24 or 32 bits per pixel; -2 or -3 when that fails.
 int32_t ToRgb8Layout(TFreeImageBitmap* dib) {
   const FREE_IMAGE_TYPE type = FreeImage_GetImageType(dib->get());
+  if (type == FIT_UINT16) {
+    *dib = Grey16To24(dib->get());
+    return *dib ? kLoadOk : kLoadOutOfMemory;
+  }
   if (type == FIT_RGBA16 || type == FIT_RGB16) {
     dib->reset(type == FIT_RGBA16 ? FreeImage_ConvertTo32Bits(dib->get()) : FreeImage_ConvertTo24Bits(dib->get()));
     if (!*dib) return kLoadOutOfMemory;
@@ -28,9 +45,9 @@ int32_t ToRgb8Layout(TFreeImageBitmap* dib) {
   return bpp == 24 || bpp == 32 ? kLoadOk : kLoadFailed;
 }
 
-int32_t LoadRgb8(TBitmap3U8& image, const char* path, TImageFileFormat* formatOut) {
+int32_t LoadRgb8(TBitmap3U8& image, const char* path, const TImageSizeLimit& limit, TImageFileFormat* formatOut) {
   TFreeImageBitmap dib;
-  int32_t result = ReadImageFile(path, formatOut, &dib);
+  int32_t result = ReadImageFile(path, limit, formatOut, &dib);
   if (result == kLoadOk) result = ToRgb8Layout(&dib);
   if (result != kLoadOk) return result;
 
@@ -100,7 +117,7 @@ void CopyColour(FIBITMAP* dib, TBitmap3Float& image, unsigned step) {
 
 int32_t LoadRgbFloat(TBitmap3Float& image, const char* path, TImageFileFormat* formatOut) {
   TFreeImageBitmap dib;
-  const int32_t result = ReadImageFile(path, formatOut, &dib);
+  const int32_t result = ReadImageFile(path, kImageFileLimit, formatOut, &dib);
   if (result != kLoadOk) return result;
 
   if (FreeImage_GetImageType(dib.get()) == FIT_RGBA16) {
@@ -148,9 +165,19 @@ int32_t LoadRgbFloat(TBitmap3Float& image, const char* path, TImageFileFormat* f
 }  // namespace
 
 int32_t TBitmap3U8::LoadA(const char* fileName, double maxValue, TImageFileFormat* formatOut) {
-  const int32_t result = LoadRgb8(*this, fileName, formatOut);
+  const int32_t result = LoadRgb8(*this, fileName, kImageFileLimit, formatOut);
   if (result == kLoadOk) SetMaxValue(maxValue != 0 ? maxValue : 255.0);
   return result;
+}
+
+int32_t TBitmap3U8::LoadWithinA(const char* fileName, const TImageSizeLimit& limit, TImageFileFormat* formatOut) {
+  return LoadRgb8(*this, fileName, limit, formatOut);
+}
+
+int32_t TBitmap3U8::LoadWithinW(const wchar_t* fileName, const TImageSizeLimit& limit, TImageFileFormat* formatOut) {
+  std::string path;
+  if (!WideToUtf8(fileName, &path)) return kLoadUnknownFormat;
+  return LoadWithinA(path.c_str(), limit, formatOut);
 }
 
 int32_t TBitmap3U8::LoadW(const wchar_t* fileName, double maxValue, TImageFileFormat* formatOut) {

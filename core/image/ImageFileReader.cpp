@@ -1,8 +1,14 @@
 #include "core/image/ImageFileReader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 
+#include "core/image/ImageFileFormats.h"
 #include "core/image/ImageHeaderProbe.h"
+#include "core/image/LibraryMessages.h"
 
 namespace {
 
@@ -20,6 +26,24 @@ struct TReadHandle {
     ranOut = false;
   }
 };
+
+// The path opened for reading when it names a regular file; null otherwise. Opening does not
+// wait for a writer (a FIFO would block an ordinary open), and the type is checked on the
+// opened file itself.
+FILE* OpenRegularFile(const char* path) {
+  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return nullptr;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return nullptr;
+  }
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags != -1) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  FILE* file = fdopen(fd, "rb");
+  if (!file) close(fd);
+  return file;
+}
 
 unsigned DLL_CALLCONV ReadProc(void* buffer, unsigned size, unsigned count, fi_handle handle) {
   auto* h = static_cast<TReadHandle*>(handle);
@@ -40,9 +64,24 @@ int DLL_CALLCONV SeekProc(fi_handle handle, long offset, int origin) {
 
 long DLL_CALLCONV TellProc(fi_handle handle) { return std::ftell(static_cast<TReadHandle*>(handle)->file); }
 
-// Readers that cannot stop after the header and have no probe here are refused: a few bytes
-// of header can make them allocate gigabytes or never finish.
-bool HasSizeGuard(FREE_IMAGE_FORMAT fif) { return FreeImage_FIFSupportsNoPixels(fif) || HasSizeProbe(fif); }
+// A format the program offers, whose size can be read before decoding.
+bool Readable(FREE_IMAGE_FORMAT fif) {
+  return ImageFileTypeOf(fif) && FreeImage_FIFSupportsReading(fif) &&
+         (FreeImage_FIFSupportsNoPixels(fif) || HasSizeProbe(fif));
+}
+
+// The first offered format whose signature the contents carry, tried in the library's own
+// order; other formats' detectors never see the file.
+FREE_IMAGE_FORMAT FormatFromContents(FreeImageIO* io, TReadHandle* handle) {
+  const int count = FreeImage_GetFIFCount();
+  for (int i = 0; i < count; ++i) {
+    const auto fif = static_cast<FREE_IMAGE_FORMAT>(i);
+    if (!ImageFileTypeOf(fif)) continue;
+    handle->Rewind();
+    if (FreeImage_ValidateFromHandle(fif, io, handle)) return fif;
+  }
+  return FIF_UNKNOWN;
+}
 
 int LoadFlags(FREE_IMAGE_FORMAT fif) {
   if (fif == FIF_JPEG) return JPEG_ACCURATE;
@@ -51,7 +90,8 @@ int LoadFlags(FREE_IMAGE_FORMAT fif) {
 }
 
 // Size as declared by the header, before any pixel is decoded.
-int32_t CheckDeclaredSize(FREE_IMAGE_FORMAT fif, FreeImageIO* io, TReadHandle* handle, int flags) {
+int32_t CheckDeclaredSize(FREE_IMAGE_FORMAT fif, FreeImageIO* io, TReadHandle* handle, int flags,
+                          const TImageSizeLimit& limit) {
   handle->Rewind();
   uint64_t w = 0, h = 0;
   if (FreeImage_FIFSupportsNoPixels(fif)) {
@@ -65,60 +105,43 @@ int32_t CheckDeclaredSize(FREE_IMAGE_FORMAT fif, FreeImageIO* io, TReadHandle* h
     w = pw;
     h = ph;
   }
-  return ImageFileSizeAcceptable(w, h) ? kLoadOk : kLoadOutOfMemory;
+  if (w == 0 || h == 0) return kLoadFailed;
+  return limit.Allows(w, h) ? kLoadOk : kLoadTooLarge;
 }
 
 }  // namespace
 
-bool ImageFileSizeAcceptable(uint64_t width, uint64_t height) {
-  if (width == 0 || height == 0 || width > kMaxImageFileSide || height > kMaxImageFileSide) return false;
-  return width * height <= kMaxImageFilePixels;
-}
-
 TImageFileFormat FormatCodeOf(FREE_IMAGE_FORMAT fif) {
-  switch (fif) {
-    case FIF_JPEG:
-      return kFormatJpeg;
-    case FIF_PNG:
-      return kFormatPng;
-    case FIF_BMP:
-      return kFormatBmp;
-    case FIF_TIFF:
-      return kFormatTiff;
-    case FIF_TARGA:
-      return kFormatTarga;
-    case FIF_GIF:
-      return kFormatGif;
-    default:
-      return kFormatOther;
-  }
+  const TImageFileType* type = ImageFileTypeOf(fif);
+  return type ? type->code : kFormatOther;
 }
 
-int32_t ReadImageFile(const char* path, TImageFileFormat* formatOut, TFreeImageBitmap* dib) {
+int32_t ReadImageFile(const char* path, const TImageSizeLimit& limit, TImageFileFormat* formatOut,
+                      TFreeImageBitmap* dib) {
   dib->reset();
   if (!path || !*path) return kLoadUnknownFormat;
+  RouteLibraryMessages();
   FreeImageIO io{ReadProc, WriteProc, SeekProc, TellProc};
   TReadHandle handle;
-  handle.file = std::fopen(path, "rb");
+  handle.file = OpenRegularFile(path);
 
   FREE_IMAGE_FORMAT fif = FIF_UNKNOWN;
-  if (handle.file) fif = FreeImage_GetFileTypeFromHandle(&io, &handle, 0);
+  if (handle.file) fif = FormatFromContents(&io, &handle);
+  // The name decides only for contents no offered format claims.
   if (fif == FIF_UNKNOWN) fif = FreeImage_GetFIFFromFilename(path);
-  if (fif == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(fif) || !HasSizeGuard(fif)) return kLoadUnknownFormat;
+  if (fif == FIF_UNKNOWN || !Readable(fif)) return kLoadUnknownFormat;
   if (formatOut) *formatOut = FormatCodeOf(fif);
   if (!handle.file) return kLoadFailed;
 
   const int flags = LoadFlags(fif);
-  const int32_t sizeCheck = CheckDeclaredSize(fif, &io, &handle, flags);
+  const int32_t sizeCheck = CheckDeclaredSize(fif, &io, &handle, flags, limit);
   if (sizeCheck != kLoadOk) return sizeCheck;
 
   handle.Rewind();
   TFreeImageBitmap loaded(FreeImage_LoadFromHandle(fif, &io, &handle, flags));
   if (!loaded || handle.ranOut || !FreeImage_HasPixels(loaded.get())) return kLoadFailed;
   // The decoder may disagree with its own header.
-  if (!ImageFileSizeAcceptable(FreeImage_GetWidth(loaded.get()), FreeImage_GetHeight(loaded.get()))) {
-    return kLoadOutOfMemory;
-  }
+  if (!limit.Allows(FreeImage_GetWidth(loaded.get()), FreeImage_GetHeight(loaded.get()))) return kLoadTooLarge;
 
   if (FreeImage_GetImageType(loaded.get()) == FIT_BITMAP && FreeImage_GetBPP(loaded.get()) <= 16) {
     loaded.reset(FreeImage_ConvertTo24Bits(loaded.get()));

@@ -7,8 +7,6 @@ namespace {
 bool ReadBytes(FILE* file, uint8_t* buf, size_t n) { return std::fread(buf, 1, n, file) == n; }
 
 uint32_t Le16(const uint8_t* p) { return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8; }
-uint32_t Be16(const uint8_t* p) { return static_cast<uint32_t>(p[0]) << 8 | static_cast<uint32_t>(p[1]); }
-uint32_t Le32(const uint8_t* p) { return Le16(p) | Le16(p + 2) << 16; }
 
 bool Skip(FILE* file, long n) { return std::fseek(file, n, SEEK_CUR) == 0; }
 
@@ -43,42 +41,14 @@ TProbeResult ProbeGif(FILE* file, uint32_t* width, uint32_t* height) {
   }
 }
 
-TProbeResult ProbeSgi(FILE* file, uint32_t* width, uint32_t* height) {
-  uint8_t head[12];
-  if (!ReadBytes(file, head, sizeof head) || Be16(head) != 474) return TProbeResult::kUnreadable;
-  *width = Be16(head + 6);
-  *height = Be16(head + 8);
-  return TProbeResult::kOk;
-}
-
-TProbeResult ProbeDds(FILE* file, uint32_t* width, uint32_t* height) {
-  uint8_t head[20];
-  if (!ReadBytes(file, head, sizeof head) || head[0] != 'D' || head[1] != 'D' || head[2] != 'S') {
-    return TProbeResult::kUnreadable;
-  }
-  *height = Le32(head + 12);
-  *width = Le32(head + 16);
-  return TProbeResult::kOk;
-}
-
 }  // namespace
 
-bool HasSizeProbe(FREE_IMAGE_FORMAT fif) {
-  return fif == FIF_GIF || fif == FIF_SGI || fif == FIF_DDS || fif == FIF_KOALA;
-}
+bool HasSizeProbe(FREE_IMAGE_FORMAT fif) { return fif == FIF_GIF; }
 
 TProbeResult ProbeDeclaredSize(FREE_IMAGE_FORMAT fif, FILE* file, uint32_t* width, uint32_t* height) {
   switch (fif) {
     case FIF_GIF:
       return ProbeGif(file, width, height);
-    case FIF_SGI:
-      return ProbeSgi(file, width, height);
-    case FIF_DDS:
-      return ProbeDds(file, width, height);
-    case FIF_KOALA:  // fixed size
-      *width = 320;
-      *height = 200;
-      return TProbeResult::kOk;
     default:
       return TProbeResult::kNoProbe;
   }

@@ -1,5 +1,6 @@
 #pragma once
-// Declared image size of the file formats whose library reader cannot stop after the header.
+// Declared image size of the offered file formats whose library reader cannot stop after the
+// header (GIF).
 #include <FreeImage.h>
 
 #include <cstdint>

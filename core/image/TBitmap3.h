@@ -24,6 +24,7 @@ constexpr int32_t kLoadOk = 0;
 constexpr int32_t kLoadUnknownFormat = -1;
 constexpr int32_t kLoadFailed = -2;
 constexpr int32_t kLoadOutOfMemory = -3;
+constexpr int32_t kLoadTooLarge = -4;  // the declared or decoded size exceeds the load's limit
 
 class TBitmap3 {
 public:

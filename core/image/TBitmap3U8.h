@@ -1,6 +1,7 @@
 #pragma once
 // Unsigned 8-bit three-channel image: every image that is loaded, shown or saved.
 #include "core/image/TBitmap3T.h"
+#include "core/image/TImageSizeLimit.h"
 
 class TBitmap3U8 final : public TBitmap3T<uint8_t> {
 public:
@@ -8,6 +9,9 @@ public:
 
   int32_t LoadW(const wchar_t* fileName, double maxValue = 0, TImageFileFormat* formatOut = nullptr) override;
   int32_t LoadA(const char* fileName, double maxValue = 0, TImageFileFormat* formatOut = nullptr) override;
+  // As LoadW and LoadA with maximum 255, refusing (kLoadTooLarge) an image that limit does not allow.
+  int32_t LoadWithinW(const wchar_t* fileName, const TImageSizeLimit& limit, TImageFileFormat* formatOut = nullptr);
+  int32_t LoadWithinA(const char* fileName, const TImageSizeLimit& limit, TImageFileFormat* formatOut = nullptr);
   bool SaveWRect(const TRect& rect, const wchar_t* fileName, TImageFileFormat format, int32_t quality) const override;
   bool SaveARect(const TRect& rect, const char* fileName, TImageFileFormat format, int32_t quality) const override;
   bool RotateExact(int32_t angle, TBitmap3* dest) override;

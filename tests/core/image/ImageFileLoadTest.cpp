@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
+#include "core/image/ImageFileFormats.h"
 #include "core/image/TBitmap3Float.h"
 #include "core/image/TBitmap3S16.h"
 #include "core/image/TBitmap3U8.h"
@@ -149,7 +152,6 @@ TEST(ImageFileLoad, FindsTheFormatFromContentThenFromTheName) {
       {FIF_TIFF, 0, "plain.tif", kFormatTiff, true},
       {FIF_TARGA, 0, "plain.tga", kFormatTarga, true},
       {FIF_TARGA, TARGA_SAVE_RLE, "packed.tga", kFormatTarga, true},
-      {FIF_PPMRAW, 0, "other.ppm", kFormatOther, true},
       {FIF_PNG, 0, "no_extension", kFormatPng, true},
   };
   testsupport::TempDir dir;
@@ -174,6 +176,94 @@ TEST(ImageFileLoad, FindsTheFormatFromContentThenFromTheName) {
         EXPECT_NEAR(f.Pixel(4, 3)[0], PatternRgb(4, 3).r / 255.0, 1e-6) << c.name;
         EXPECT_NEAR(f.Pixel(8, 5)[2], PatternRgb(8, 5).b / 255.0, 1e-6) << c.name;
       }
+    }
+  }
+}
+
+// Formats the library reads but the program does not offer are refused, whatever the name.
+TEST(ImageFileLoad, OnlyTheOfferedFormatsAreRead) {
+  struct Case {
+    FREE_IMAGE_FORMAT writer;
+    const char* name;
+    int32_t expected;
+    TImageFileFormat format;
+  };
+  const Case cases[] = {
+      {FIF_PPMRAW, "other.ppm", kLoadUnknownFormat, kNotReported},
+      {FIF_PSD, "layers.psd", kLoadUnknownFormat, kNotReported},
+      {FIF_WEBP, "web.webp", kLoadUnknownFormat, kNotReported},
+      {FIF_XPM, "pixmap.xpm", kLoadUnknownFormat, kNotReported},
+      // Named as an offered format: that decoder alone sees it, and finds no image.
+      {FIF_PPMRAW, "other_named.png", kLoadFailed, kFormatPng},
+      {FIF_PSD, "layers_named.bmp", kLoadFailed, kFormatBmp},
+  };
+  testsupport::TempDir dir;
+  for (const Case& c : cases) {
+    const std::string path = dir.file(c.name);
+    TFreeImageBitmap dib = Pattern24(9, 6);
+    ASSERT_TRUE(SaveWithLibrary(dib.get(), c.writer, path)) << c.name;
+    TBitmap3U8 img;
+    TImageFileFormat format = kNotReported;
+    EXPECT_EQ(img.LoadA(path.c_str(), 0, &format), c.expected) << c.name;
+    EXPECT_EQ(format, c.format) << c.name;
+    EXPECT_FALSE(img.HasPixels()) << c.name;
+  }
+}
+
+TEST(ImageFileLoad, DialogWildcardListsTheOfferedFormats) {
+  EXPECT_EQ(ImageFileDialogWildcard(),
+            L"All Formats|*.bmp;*.gif;*.jpg;*.jpeg;*.jpe;*.png;*.tga;*.vda;*.icb;*.vst;*.tif;*.tiff"
+            L"|BMP (*.BMP)|*.bmp|GIF (*.GIF)|*.gif|JPEG (*.JPG;*.JPEG;*.JPE)|*.jpg;*.jpeg;*.jpe|PNG (*.PNG)|*.png"
+            L"|Targa (*.TGA;*.VDA;*.ICB;*.VST)|*.tga;*.vda;*.icb;*.vst|TIFF (*.TIF;*.TIFF)|*.tif;*.tiff");
+  size_t count = 0;
+  const TImageFileType* types = ImageFileTypes(&count);
+  ASSERT_EQ(count, 6u);
+  for (size_t i = 0; i < count; ++i) {
+    EXPECT_EQ(ImageFileTypeOf(types[i].libraryFormat), &types[i]);
+    EXPECT_TRUE(FreeImage_FIFSupportsReading(types[i].libraryFormat)) << i;
+  }
+  EXPECT_EQ(ImageFileTypeOf(FIF_PSD), nullptr);
+}
+
+// A pipe, a directory or a device is never opened for reading: a pipe would block.
+TEST(ImageFileLoad, OnlyRegularFilesAreOpened) {
+  testsupport::TempDir dir;
+  const std::string fifo = dir.file("pipe.png");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string folder = dir.file("folder.png");
+  ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+  for (const std::string& path : {fifo, folder, std::string("/dev/zero")}) {
+    TBitmap3U8 img;
+    TBitmap3Float fimg;
+    EXPECT_NE(img.LoadA(path.c_str()), kLoadOk) << path;
+    EXPECT_NE(fimg.LoadA(path.c_str()), kLoadOk) << path;
+    EXPECT_FALSE(img.HasPixels() || fimg.HasPixels()) << path;
+  }
+}
+
+TEST(ImageFileLoad, SizeLimitIsCheckedBeforeDecoding) {
+  testsupport::TempDir dir;
+  struct Case {
+    const char* name;
+    FREE_IMAGE_FORMAT writer;
+  };
+  const Case files[] = {{"limit.png", FIF_PNG}, {"limit.jpg", FIF_JPEG}, {"limit.bmp", FIF_BMP},
+                        {"limit.tif", FIF_TIFF}, {"limit.tga", FIF_TARGA}, {"limit.gif", FIF_GIF}};
+  struct Limit {
+    TImageSizeLimit limit;
+    int32_t expected;
+  };
+  // The image is 20 x 10.
+  const Limit limits[] = {{{200, 20}, kLoadOk}, {{199, 100}, kLoadTooLarge}, {{1000, 19}, kLoadTooLarge}};
+  for (const Case& f : files) {
+    const std::string path = dir.file(f.name);
+    TFreeImageBitmap dib = Pattern24(20, 10);
+    if (f.writer == FIF_GIF) dib.reset(FreeImage_ColorQuantize(dib.get(), FIQ_WUQUANT));
+    ASSERT_TRUE(SaveWithLibrary(dib.get(), f.writer, path)) << f.name;
+    for (const Limit& l : limits) {
+      TBitmap3U8 img;
+      EXPECT_EQ(img.LoadWithinA(path.c_str(), l.limit), l.expected) << f.name << " " << l.limit.maxPixels;
+      EXPECT_EQ(img.HasPixels(), l.expected == kLoadOk) << f.name;
     }
   }
 }
@@ -249,13 +339,13 @@ TEST(ImageFileLoad, BringsEveryPixelLayoutToRgb) {
   const int rgb565[4][3] = {{31, 0, 0}, {0, 63, 31}, {16, 32, 8}, {0, 0, 0}};
 
   const LayoutCase cases[] = {
+      // 8 bits: round(v / 257), whatever range the image uses.
       {"16-bit grey, full range", FIF_PNG, [] { return Grey16({0, 16384, 32768, 65535}); },
-       // Linear scaling between the image's own minimum and maximum.
        {Grey8(0), Grey8(64), Grey8(128), Grey8(255)},
        {GreyOf(0), GreyOf(16384 / 65536.0f), GreyOf(32768 / 65536.0f), GreyOf(65535 / 65536.0f)}},
-      {"16-bit grey, narrow range", FIF_PNG, [] { return Grey16({100, 1100, 2100, 2100}); },
-       {Grey8(0), Grey8(128), Grey8(255), Grey8(255)},
-       {GreyOf(100 / 65536.0f), GreyOf(1100 / 65536.0f), GreyOf(2100 / 65536.0f), GreyOf(2100 / 65536.0f)}},
+      {"16-bit grey, narrow range", FIF_PNG, [] { return Grey16({100, 1100, 2100, 16448}); },
+       {Grey8(0), Grey8(4), Grey8(8), Grey8(64)},
+       {GreyOf(100 / 65536.0f), GreyOf(1100 / 65536.0f), GreyOf(2100 / 65536.0f), GreyOf(16448 / 65536.0f)}},
       {"32-bit with alpha", FIF_PNG,
        [&] {
          TFreeImageBitmap dib(FreeImage_Allocate(4, 1, 32));
@@ -404,13 +494,14 @@ TEST(ImageFileLoad, DamagedHostileAndForeignFilesReportErrors) {
       {"cut.tga", Cut(tga, 0.6), true, kLoadFailed, kFormatTarga},
       {"cut.tif", Cut(tif, 0.6), true, kLoadFailed, kFormatTiff},
       {"cut.gif", Cut(gif, 0.6), true, kLoadFailed, kFormatGif},
-      {"huge.png", PngHeader(100000, 100000), true, kLoadOutOfMemory, kFormatPng},
-      {"huge.bmp", BmpHeader(100000, 100000), true, kLoadOutOfMemory, kFormatBmp},
-      {"huge.jpg", HugeJpeg(jpeg), true, kLoadOutOfMemory, kFormatJpeg},
-      {"huge.gif", GifHeader(65535, 65535), true, kLoadOutOfMemory, kFormatGif},
-      {"huge.sgi", SgiHeader(65535, 65535), true, kLoadOutOfMemory, kFormatOther},
-      // Few pixels, but a row of 12-byte samples would overflow a 32-bit stride.
-      {"wide.bmp", BmpHeader(178956971, 1), true, kLoadOutOfMemory, kFormatBmp},
+      {"huge.png", PngHeader(100000, 100000), true, kLoadTooLarge, kFormatPng},
+      {"huge.bmp", BmpHeader(100000, 100000), true, kLoadTooLarge, kFormatBmp},
+      {"huge.jpg", HugeJpeg(jpeg), true, kLoadTooLarge, kFormatJpeg},
+      {"huge.gif", GifHeader(65535, 65535), true, kLoadTooLarge, kFormatGif},
+      {"huge.sgi", SgiHeader(65535, 65535), true, kLoadUnknownFormat, kNotReported},
+      // Few pixels, but a side beyond the limit.
+      {"wide.bmp", BmpHeader(178956971, 1), true, kLoadTooLarge, kFormatBmp},
+      {"tall.bmp", BmpHeader(2, 100000000), true, kLoadTooLarge, kFormatBmp},
       // A reader that cannot stop after the header is not used at all.
       {"lines.xbm", "#define a_width 100000\n#define a_height 100000\nstatic char a_bits[] = {\n0x00 };\n", true,
        kLoadUnknownFormat, kNotReported},
@@ -427,7 +518,7 @@ TEST(ImageFileLoad, DamagedHostileAndForeignFilesReportErrors) {
       TImageFileFormat format = kNotReported;
       EXPECT_EQ(img->LoadA(path.c_str(), 0, &format), c.expected) << c.name << " type " << type;
       EXPECT_EQ(format, c.format) << c.name << " type " << type;
-      if (c.expected != kLoadOutOfMemory) {
+      {
         const bool sameSize = img->GetWidth() == 2 && img->GetHeight() == 2;
         EXPECT_TRUE(sameSize && RawBytes(*img) == before) << c.name << " type " << type << " changed the image";
       }
