@@ -18,7 +18,8 @@ inline int32_t AwayFromZero(int32_t v) { return v < 0 ? v - 1 : v + 1; }
 }  // namespace
 
 void TPatternDetector::WorkingSize(int32_t width, int32_t height, int32_t* workingWidth, int32_t* workingHeight) {
-  while (std::min(width, height) > kMaxWorkingSide) {
+  while ((std::min(width, height) > kMaxWorkingSide || std::max(width, height) > kMaxWorkingLongSide) &&
+         std::min(width, height) >= 2) {
     width /= 2;
     height /= 2;
   }
@@ -109,7 +110,7 @@ bool TPatternDetector::FindLatticeImpl(const TBitmap3U8& image, float maxSkewAng
   *out = TLattice{};
   if (!image.HasPixels() || image.width <= 0 || image.height <= 0) return false;
 
-  // Working image: the shorter side at most kMaxWorkingSide.
+  // Working image: the shorter side at most kMaxWorkingSide, the longer at most kMaxWorkingLongSide.
   int32_t ww = 0, wh = 0;
   WorkingSize(image.width, image.height, &ww, &wh);
   if (!WorkingGrey(image, ww, wh)) return false;

@@ -35,7 +35,8 @@ struct TLattice {
 
 class TPatternDetector {
 public:
-  static constexpr int32_t kMaxWorkingSide = 512;  // cap of the shorter working side
+  static constexpr int32_t kMaxWorkingSide = 512;       // cap of the shorter working side
+  static constexpr int32_t kMaxWorkingLongSide = 4096;  // cap of the longer one, for long narrow images
   static constexpr float kMaxSkewAngle = 12.0f;    // degrees searched when skew is wanted
   static constexpr float kMinPeriodicity = 0.45f;  // a lattice at least this periodic is a pattern
   static constexpr float kConfidentSkew = 4.0f;    // line search confidence trusted over the bases
@@ -44,7 +45,8 @@ public:
   // peak's height above the median of the autocorrelation.
   static constexpr float kMinProminence = 0.1f;
 
-  // Halves width and height together while the shorter exceeds kMaxWorkingSide.
+  // Halves width and height together while the shorter exceeds kMaxWorkingSide or the longer
+  // kMaxWorkingLongSide, as long as the shorter keeps at least one pixel.
   static void WorkingSize(int32_t width, int32_t height, int32_t* workingWidth, int32_t* workingHeight);
 
   // Finds the lattice of image; maxSkewAngle 0 disables the skew search. False when no

@@ -1,5 +1,7 @@
 #include "core/seed/TSeedMessages.h"
 
+#include "core/seed/TSeedBudget.h"
+
 bool TSeedMessages::ForPrepare(TSeedStatus status, TSeedMessage* message) {
   switch (status) {
     case TSeedStatus::kFilterFailed:
@@ -7,6 +9,13 @@ bool TSeedMessages::ForPrepare(TSeedStatus status, TSeedMessage* message) {
       return true;
     case TSeedStatus::kScaleFailed:
       *message = {kErrorCaption, kScaleFailed};
+      return true;
+    case TSeedStatus::kTooLarge:
+      *message = {kErrorCaption, L"The image is too large for a seed: the limit is " + TSeedBudget::SeedLimitText() + L"."};
+      return true;
+    case TSeedStatus::kOverBudget:
+      *message = {kErrorCaption, L"The seeds' images together would need more than the " +
+                                     TSeedBudget::SetLimitText() + L" they may use."};
       return true;
     default:
       return false;

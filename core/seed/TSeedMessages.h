@@ -24,7 +24,8 @@ public:
   static constexpr const wchar_t* kFilterFailed = L"Error filtering image";
   static constexpr const wchar_t* kScaleFailed = L"Error scaling seed image";
 
-  // Message of a failed preparation (equalising or scaling); false when the failure is silent.
+  // Message of a failed preparation (equalising or scaling) or of a seed beyond its memory
+  // limits (naming the limit); false when the failure is silent.
   static bool ForPrepare(TSeedStatus status, TSeedMessage* message);
 
   // Messages of a failed add, in the order they are shown: the preparation's message when it

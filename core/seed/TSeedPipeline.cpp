@@ -5,6 +5,7 @@
 #include <new>
 
 #include "core/seed/TScaleSnapper.h"
+#include "core/seed/TSeedBudget.h"
 #include "core/seed/TSeedSanitizer.h"
 #include "core/seed/TSeedStraightener.h"
 #include "core/seed/TStableFileWait.h"
@@ -71,7 +72,8 @@ TSeedResult TSeedPipeline::AddFromFile(const std::wstring& path, bool useAutomat
   TSeed seed;
   seed.fileName = path;
   if (!Allocate(seed.sourceImage)) return Failed(TSeedStatus::kOutOfMemory);
-  const int32_t code = seed.sourceImage->LoadW(path.c_str());
+  const int32_t code = seed.sourceImage->LoadWithinW(path.c_str(), TSeedBudget::kSeedLimit);
+  if (code == kLoadTooLarge) return Failed(TSeedStatus::kTooLarge);
   if (code != kLoadOk || !seed.sourceImage->HasPixels()) {
     TSeedResult r = Failed(TSeedStatus::kLoadFailed);
     r.loadCode = code != kLoadOk ? code : kLoadFailed;
@@ -84,6 +86,8 @@ TSeedResult TSeedPipeline::AddFromPixels(const uint8_t* pixels, int32_t width, i
                                          bool useAutomatic, int32_t index, const TSeedSettings& settings) {
   if (!pixels || width <= 0 || height <= 0 || static_cast<int64_t>(stride) < static_cast<int64_t>(width) * 3)
     return Failed(TSeedStatus::kBadPixels);
+  if (!TSeedBudget::kSeedLimit.Allows(static_cast<uint64_t>(width), static_cast<uint64_t>(height)))
+    return Failed(TSeedStatus::kTooLarge);
   TSeed seed;
   seed.fileName = kMemoryBitmapName;
   if (!Allocate(seed.sourceImage) || !seed.sourceImage->Create(width, height))
@@ -99,25 +103,18 @@ TSeedResult TSeedPipeline::AddLoaded(TSeed& seed, bool useAutomatic, int32_t ind
   static_cast<TSeedSettings&>(seed) = settings;
   seed.fileName = name;
   seed.gridShown = seed.straightenShown = false;
+  // The straightened, equalised and scaled images come to about the source's size each.
+  const uint64_t sourceBytes = TSeedBudget::ImageBytes(seed);
+  if (!TSeedBudget::Fits(seeds_, nullptr, 4 * sourceBytes)) return Failed(TSeedStatus::kOverBudget);
+  // Scales the analysis leaves alone start at 100 on the restore path too: restored scales
+  // replace them only when they are usable.
+  if (!useAutomatic) seed.hScale = seed.vScale = 100.0f;
 
   // Sets the cell, detectedRepeat, needsGridPattern, quad and autoQuad.
   float skewAngle = 0;
   if (!Analyse(seed, &skewAngle)) return Failed(TSeedStatus::kOutOfMemory);
 
-  if (!useAutomatic) {
-    // Stored settings replace the analysis, once they are safe for this image.
-    TSeedSettings restored = settings;
-    TSeedSanitizer::Sanitize(restored, seed.sourceImage->width, seed.sourceImage->height);
-    seed.hScale = restored.hScale;
-    seed.vScale = restored.vScale;
-    seed.flipMask = restored.flipMask;
-    const bool quadChanged = !SameQuad(seed.quad, restored.quad);
-    for (int32_t i = 0; i < 4; ++i) seed.quad[i] = seed.autoQuad[i] = restored.quad[i];
-    SetCell(seed, restored.repeatLeft, restored.repeatTop, restored.repeatRight, restored.repeatBottom);
-    CopyCellToDetected(seed);
-    if (HasBothPeriods(seed)) seed.needsGridPattern = false;
-    if (quadChanged && !TSeedStraightener::Straighten(seed)) return Failed(TSeedStatus::kOutOfMemory);
-  }
+  if (!useAutomatic && !Restore(seed, settings)) return Failed(TSeedStatus::kOutOfMemory);
 
   TScaleSnapper::SnapSeedScales(seed, static_cast<uint32_t>(seed.straightImage->width),
                                 static_cast<uint32_t>(seed.straightImage->height), canvasWidth_, canvasHeight_);
@@ -131,6 +128,37 @@ TSeedResult TSeedPipeline::AddLoaded(TSeed& seed, bool useAutomatic, int32_t ind
   r.index = static_cast<int32_t>(at);
   r.skewAngle = skewAngle;
   return r;
+}
+
+bool TSeedPipeline::Restore(TSeed& seed, const TSeedSettings& settings) {
+  // Stored settings replace the analysis where they can describe this image; the rest keep
+  // what the analysis found.
+  TSeedSettings restored = settings;
+  const uint32_t dropped = TSeedSanitizer::Sanitize(restored, seed.sourceImage->width, seed.sourceImage->height);
+  const TSeedSettings automatic = seed;
+  const int32_t autoWidth = seed.straightImage->width, autoHeight = seed.straightImage->height;
+  if (!(dropped & TSeedSanitizer::kScalesDropped)) {
+    seed.hScale = restored.hScale;
+    seed.vScale = restored.vScale;
+  }
+  seed.flipMask = restored.flipMask;
+  if (!(dropped & TSeedSanitizer::kQuadDropped)) {
+    const bool quadChanged = !SameQuad(seed.quad, restored.quad);
+    for (int32_t i = 0; i < 4; ++i) seed.quad[i] = seed.autoQuad[i] = restored.quad[i];
+    if (quadChanged && !TSeedStraightener::Straighten(seed)) return false;
+  }
+  const TBitmap3U8& straight = *seed.straightImage;
+  SetCell(seed, restored.repeatLeft, restored.repeatTop, restored.repeatRight, restored.repeatBottom);
+  if ((dropped & TSeedSanitizer::kCellDropped) || !TSeedSanitizer::CellFits(seed, straight.width, straight.height)) {
+    // The analysis cell, moved onto the straightened image the restored quad gives.
+    const float sx = static_cast<float>(straight.width) / static_cast<float>(autoWidth);
+    const float sy = static_cast<float>(straight.height) / static_cast<float>(autoHeight);
+    SetCell(seed, automatic.repeatLeft * sx, automatic.repeatTop * sy, automatic.repeatRight * sx,
+            automatic.repeatBottom * sy);
+  }
+  CopyCellToDetected(seed);
+  if (HasBothPeriods(seed)) seed.needsGridPattern = false;
+  return true;
 }
 
 TSeedBatchResult TSeedPipeline::AddFiles(const std::vector<std::wstring>& paths, int32_t selected,
@@ -210,6 +238,10 @@ TSeedStatus TSeedPipeline::Prepare(TSeed& seed) {
   if (!Allocate(seed.scaledImage)) return TSeedStatus::kOutOfMemory;
   TBitmap3U8& scaled = *seed.scaledImage;
   if (rescale_ || !scaled.HasPixels() || scaled.width != width || scaled.height != height) {
+    // The new scaled image and its mask, with this seed's other images and every other seed's.
+    const uint64_t pixels = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
+    const uint64_t fixed = TSeedBudget::FixedBytes(seed);
+    if (!TSeedBudget::Fits(seeds_, &seed, fixed + pixels * (seed.mask ? 4 : 3))) return TSeedStatus::kOverBudget;
     if (!scaled.ResizeTo(width, height, equal)) return TSeedStatus::kScaleFailed;
     rescale_ = false;
   }

@@ -48,8 +48,8 @@ public:
   static TSeedSettings DefaultSettings();
 
   // Add a seed with settings. useAutomatic false is the restore path: hScale, vScale, quad and
-  // the repeat cell of settings (made safe for the loaded image first) replace what the
-  // analysis found. Otherwise only the scale lock, snap, balance switches and flipMask of
+  // the repeat cell of settings replace what the analysis found, each where it can describe the
+  // loaded image (TSeedSanitizer); the analysis keeps the others. Otherwise only the scale lock, snap, balance switches and flipMask of
   // settings are used, and the scales when no pattern is found. index -1 (or beyond the count)
   // appends. On success result.index is where the seed went; on failure the set is unchanged.
   TSeedResult AddFromFile(const std::wstring& path, bool useAutomatic, int32_t index, const TSeedSettings& settings);
@@ -97,6 +97,8 @@ public:
 
 private:
   TSeedResult AddLoaded(TSeed& seed, bool useAutomatic, int32_t index, const TSeedSettings& settings);
+  // The restore path of AddLoaded, after the analysis: false when straightening fails.
+  bool Restore(TSeed& seed, const TSeedSettings& settings);
 
   TSeedSet& seeds_;
   uint32_t canvasWidth_ = 1024, canvasHeight_ = 1024;

@@ -11,6 +11,8 @@ enum class TSeedStatus : int32_t {
   kFilterFailed = -5,   // equalisation failed
   kScaleFailed = -6,    // resampling the seed image or its mask failed
   kInsertFailed = -7,   // the seed set could not grow
+  kTooLarge = -8,       // the image exceeds TSeedBudget::kSeedLimit
+  kOverBudget = -9,     // the seeds' images together would exceed TSeedBudget::kSetBytes
 };
 
 struct TSeedResult {

@@ -7,6 +7,7 @@
 #include "core/image/TQuadMap.h"
 #include "core/seed/TPatternDetector.h"
 #include "core/seed/TScaleSnapper.h"
+#include "core/seed/TSeedBudget.h"
 
 namespace {
 
@@ -108,6 +109,15 @@ bool TSeedStraightener::Straighten(TSeed& seed) {
   }
   uint32_t w = 0, h = 0;
   StraightenedSize(seed.quad, kMaxRatio, &w, &h);
+  // A quad along the diagonals of a long photograph would straighten into far more pixels than
+  // it has: the size shrinks, keeping its shape, to what a seed may have.
+  const TImageSizeLimit& limit = TSeedBudget::kSeedLimit;
+  if (w > 0 && h > 0 && !limit.Allows(w, h)) {
+    const double f = std::min(std::sqrt(static_cast<double>(limit.maxPixels) / (static_cast<double>(w) * h)),
+                              static_cast<double>(limit.maxSide) / std::max(w, h));
+    w = static_cast<uint32_t>(std::max(1.0, std::floor(w * f)));
+    h = static_cast<uint32_t>(std::max(1.0, std::floor(h * f)));
+  }
   const int32_t ow = static_cast<int32_t>(std::clamp<uint32_t>(w, kMinSide, kMaxSide));
   const int32_t oh = static_cast<int32_t>(std::clamp<uint32_t>(h, kMinSide, kMaxSide));
   if (!dst.CreateReuse(ow, oh, src.maxValue)) return false;

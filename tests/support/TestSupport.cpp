@@ -15,6 +15,13 @@ std::string TexturePath(const std::string& name) {
   return std::filesystem::exists(path) ? path : std::string();
 }
 
+std::string HostileFolder() {
+  const char* env = std::getenv("TESSARAN_HOSTILE");
+  std::string dir = env && *env ? env : TESSARAN_HOSTILE;
+  if (dir.empty() || !std::filesystem::is_directory(dir)) return {};
+  return dir;
+}
+
 TempDir::TempDir() {
   std::string tmpl = (std::filesystem::temp_directory_path() / "tessaran-test-XXXXXX").string();
   char* made = mkdtemp(tmpl.data());

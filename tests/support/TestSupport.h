@@ -7,6 +7,9 @@ namespace testsupport {
 // Full path of a photograph in the shared texture folder, or "" when the folder is absent.
 std::string TexturePath(const std::string& name);
 
+// The folder of hostile input files, or "" when it is absent.
+std::string HostileFolder();
+
 // A fresh, empty temporary directory removed by the destructor.
 class TempDir {
 public:

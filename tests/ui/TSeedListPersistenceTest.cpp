@@ -100,11 +100,15 @@ TEST_F(SeedListPersistenceTest, RestoredSeedsTakeTheirStoredValuesDefaultsOrSafe
   EXPECT_FALSE(named.ccBalance);
   EXPECT_EQ(named.flipMask, 0u);
 
+  // Garbage gives way to what the analysis finds for the photograph.
+  TSeedSettings fresh = TSeedPipeline::DefaultSettings();
+  fresh.scaleSnap = false;
+  ASSERT_TRUE(pipeline_.AddFromFile(Wide(a), true, -1, fresh).Ok());
+  const TSeed& automatic = seeds_[3];
   const TSeed& garbage = seeds_[2];
-  EXPECT_EQ(garbage.hScale, 100.0f);
-  EXPECT_EQ(garbage.vScale, 100.0f);
-  EXPECT_EQ(garbage.quad[1].x, 128);
-  EXPECT_EQ(garbage.quad[2].y, 128);
+  EXPECT_EQ(garbage.hScale, automatic.hScale);
+  EXPECT_EQ(garbage.vScale, automatic.vScale);
+  for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(garbage.quad[i], automatic.quad[i]) << i;
   EXPECT_EQ(garbage.flipMask & ~7u, 0u);
   EXPECT_GE(garbage.PeriodX(), 0.0f);
   ASSERT_TRUE(garbage.scaledImage && garbage.scaledImage->HasPixels());

@@ -16,10 +16,13 @@ float PeriodY(const TSeedSettings& s) { return s.repeatBottom - s.repeatTop; }
 
 }  // namespace
 
-TEST(TPatternDetector, WorkingSizeHalvesUntilTheShorterSideFits) {
+TEST(TPatternDetector, WorkingSizeHalvesUntilBothSidesFit) {
   struct Case {
     int32_t w, h, ww, wh;
-  } cases[] = {{2048, 2048, 512, 512}, {2028, 1359, 507, 339}, {512, 4000, 512, 4000}, {1025, 600, 512, 300}, {1, 1, 1, 1}};
+  } cases[] = {{2048, 2048, 512, 512}, {2028, 1359, 507, 339}, {512, 4000, 512, 4000}, {1025, 600, 512, 300},
+               {1, 1, 1, 1},
+               // Long and narrow: bounded whatever the shorter side.
+               {64, 32768, 8, 4096}, {20000, 300, 2500, 37}, {3, 32768, 1, 16384}};
   for (const Case& c : cases) {
     int32_t ww = 0, wh = 0;
     TPatternDetector::WorkingSize(c.w, c.h, &ww, &wh);

@@ -44,13 +44,19 @@ TEST(TSeedMessages, AddFailuresShowTheStepMessageThenTheSourceMessage) {
   }
 }
 
-TEST(TSeedMessages, OnlyEqualisingAndScalingFailuresHaveAPrepareMessage) {
+TEST(TSeedMessages, EqualisingScalingAndSizeFailuresHaveAPrepareMessage) {
   TSeedMessage m;
   ASSERT_TRUE(TSeedMessages::ForPrepare(TSeedStatus::kFilterFailed, &m));
   EXPECT_EQ(m.text, L"Error filtering image");
   ASSERT_TRUE(TSeedMessages::ForPrepare(TSeedStatus::kScaleFailed, &m));
   EXPECT_EQ(m.text, L"Error scaling seed image");
   EXPECT_EQ(m.caption, L"Error");
+  // The size messages name the limits.
+  ASSERT_TRUE(TSeedMessages::ForPrepare(TSeedStatus::kTooLarge, &m));
+  EXPECT_EQ(m.text,
+            L"The image is too large for a seed: the limit is 67108864 pixels (8192 x 8192) and 32768 pixels per side.");
+  ASSERT_TRUE(TSeedMessages::ForPrepare(TSeedStatus::kOverBudget, &m));
+  EXPECT_EQ(m.text, L"The seeds' images together would need more than the 2048 MB they may use.");
   for (TSeedStatus s : {TSeedStatus::kOk, TSeedStatus::kOutOfMemory, TSeedStatus::kNoSeed})
     EXPECT_FALSE(TSeedMessages::ForPrepare(s, &m)) << static_cast<int>(s);
 }

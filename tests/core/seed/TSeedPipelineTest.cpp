@@ -1,4 +1,5 @@
 #include "core/seed/TSeedPipeline.h"
+#include "core/seed/TSeedSanitizer.h"
 
 #include <gtest/gtest.h>
 
@@ -334,18 +335,27 @@ TEST_F(SeedPipelineTest, PixelBlocksAreCopiedRowByRowOrRefused) {
 
 TEST_F(SeedPipelineTest, RestoredSettingsReplaceTheAnalysisAndGarbageFallsBack) {
   REQUIRE_TEXTURE(path, "quilt_t6.png");  // 128 x 128
-  struct Case {
-    const char* name;
-    TSeedSettings settings;
-    float hScale, vScale;
-    TPoint quad[4];
-    bool identity;
-  };
   auto with = [](auto change) {
     TSeedSettings s = TSeedPipeline::DefaultSettings();
     s.scaleSnap = false;
     change(s);
     return s;
+  };
+  // What the analysis gives this photograph: restored values that cannot describe it fall back
+  // to these.
+  ASSERT_TRUE(pipeline_.AddFromFile(Wide(path), true, 0, with([](TSeedSettings&) {})).Ok());
+  const TSeed automatic = [&] {
+    TSeed a;
+    static_cast<TSeedSettings&>(a) = seeds_[0];
+    return a;
+  }();
+  const TPoint* autoQuad = automatic.quad;
+  struct Case {
+    const char* name;
+    TSeedSettings settings;
+    float hScale, vScale;  // NAN: the automatic scales
+    TPoint quad[4];        // all zero: the automatic quad
+    bool identity;
   };
   const Case cases[] = {
       {"stored values", with([](TSeedSettings& s) {
@@ -369,11 +379,18 @@ TEST_F(SeedPipelineTest, RestoredSettingsReplaceTheAnalysisAndGarbageFallsBack) 
          s.repeatRight = 10;
          s.flipMask = 0xFF;
        }),
-       100, 100, {{128, 0}, {128, 0}, {0, 128}, {128, 128}}, false},
+       NAN, NAN, {}, false},
       {"collapsed quad", with([](TSeedSettings& s) {
          for (TPoint& p : s.quad) p = {64, 64};
        }),
-       100, 100, {{64, 64}, {64, 64}, {64, 64}, {64, 64}}, false},
+       100, 100, {}, false},
+      {"huge repeat cell", with([](TSeedSettings& s) {
+         s.repeatLeft = -16777216;
+         s.repeatRight = 16777216;
+         s.repeatTop = -16777216;
+         s.repeatBottom = 16777216;
+       }),
+       100, 100, {{0, 0}, {128, 0}, {0, 128}, {128, 128}}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -381,19 +398,26 @@ TEST_F(SeedPipelineTest, RestoredSettingsReplaceTheAnalysisAndGarbageFallsBack) 
     const TSeedResult r = pipeline_.AddFromFile(Wide(path), false, 0, c.settings);
     ASSERT_TRUE(r.Ok());
     const TSeed& seed = seeds_[0];
-    EXPECT_EQ(seed.hScale, c.hScale);
-    EXPECT_EQ(seed.vScale, c.vScale);
+    EXPECT_EQ(seed.hScale, std::isnan(c.hScale) ? automatic.hScale : c.hScale);
+    EXPECT_EQ(seed.vScale, std::isnan(c.vScale) ? automatic.vScale : c.vScale);
+    const bool automaticQuad = c.quad[0] == TPoint{} && c.quad[3] == TPoint{};
     for (int32_t i = 0; i < 4; ++i) {
-      EXPECT_EQ(seed.quad[i], c.quad[i]) << i;
-      EXPECT_EQ(seed.autoQuad[i], c.quad[i]) << i;
+      const TPoint expected = automaticQuad ? autoQuad[i] : c.quad[i];
+      EXPECT_EQ(seed.quad[i], expected) << i;
+      EXPECT_EQ(seed.autoQuad[i], expected) << i;
     }
-    EXPECT_EQ(seed.IsIdentityQuad(), c.identity);
+    if (!automaticQuad) {
+      EXPECT_EQ(seed.IsIdentityQuad(), c.identity);
+    }
     EXPECT_EQ(seed.flipMask & ~7u, 0u);
-    EXPECT_TRUE(std::isfinite(seed.repeatLeft) && std::isfinite(seed.repeatRight));
+    // The cell is the stored one or the analysis', and fits the straightened image.
+    EXPECT_TRUE(TSeedSanitizer::CellFits(seed, seed.straightImage->width, seed.straightImage->height));
     ASSERT_TRUE(seed.scaledImage && seed.scaledImage->HasPixels());
-    if (!c.identity) {
-      EXPECT_FALSE(SamePixels(*seed.straightImage, *seed.sourceImage));
-    }
+    // No restored value shrinks the seed to a sliver.
+    EXPECT_GE(seed.straightImage->width, 64);
+    EXPECT_GE(seed.straightImage->height, 64);
+    EXPECT_GE(seed.scaledImage->width, 32);
+    EXPECT_GE(seed.scaledImage->height, 32);
   }
 }
 
@@ -438,12 +462,12 @@ TEST_F(SeedPipelineTest, FailedAddsLeaveTheSetUnchanged) {
   EXPECT_EQ(seeds_.Count(), 1u);
 }
 
-TEST_F(SeedPipelineTest, ScalingFailureIsReportedAndRecovers) {
+TEST_F(SeedPipelineTest, ScaleBeyondTheBudgetIsRefusedAndRecovers) {
   AddMemorySeed();
   TSeedSettings edited = seeds_[0];
   edited.scaleSnap = false;
   edited.hScale = 1e10f;  // a width no image row can hold
-  EXPECT_EQ(pipeline_.ApplySettings(0, edited).status, TSeedStatus::kScaleFailed);
+  EXPECT_EQ(pipeline_.ApplySettings(0, edited).status, TSeedStatus::kOverBudget);
   edited.hScale = 100;
   ASSERT_TRUE(pipeline_.ApplySettings(0, edited).Ok());
   EXPECT_GT(seeds_[0].scaledImage->width, 1);
@@ -469,3 +493,36 @@ TEST_F(SeedPipelineTest, RemovingSelectsTheNextOrTheNewLastSeed) {
 }
 
 }  // namespace
+
+// Seeds beyond the size limit are refused before their pixels are decoded or copied.
+TEST_F(SeedPipelineTest, SeedsBeyondTheSizeLimitAreRefused) {
+  const std::vector<uint8_t> row(3 * 40000, 7);
+  struct Case {
+    int32_t w, h;
+  } cases[] = {{8193, 8192}, {32769, 2}, {2, 40000}};
+  for (const Case& c : cases) {
+    // Only the first row exists: the check comes before any copy.
+    const TSeedResult r = pipeline_.AddFromPixels(row.data(), c.w, c.h, 0x7fffffff, true, -1,
+                                                  TSeedPipeline::DefaultSettings());
+    EXPECT_EQ(r.status, TSeedStatus::kTooLarge) << c.w << "x" << c.h;
+  }
+  // A file declaring 16384 x 16384 pixels in a few bytes.
+  std::string bmp = "BM";
+  auto put32 = [&bmp](uint32_t v) {
+    for (int i = 0; i < 4; ++i) bmp.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+  };
+  put32(54 + 16);
+  put32(0);
+  put32(54);
+  put32(40);
+  put32(16384);
+  put32(16384);
+  bmp += std::string("\x01\x00\x18\x00", 4);
+  for (int i = 0; i < 6; ++i) put32(0);
+  bmp += std::string(16, '\0');
+  const std::string path = dir_.file("bomb.bmp");
+  ASSERT_TRUE(testsupport::WriteFile(path, bmp));
+  EXPECT_EQ(pipeline_.AddFromFile(Wide(path), true, -1, TSeedPipeline::DefaultSettings()).status,
+            TSeedStatus::kTooLarge);
+  EXPECT_EQ(seeds_.Count(), 0u);
+}
