@@ -74,5 +74,6 @@ private:
 // otherwise, and without a wrap, the seed's period itself.
 float WrapPeriod(float period, int32_t wrapLength, int32_t seedLength);
 
-// Greedy best fully enabled (255) rectangle of a mask. False when memory runs out.
+// Best fully enabled (255) rectangle of a mask by width x height + |width - height|: (0, 0) when
+// no pixel is enabled. False when memory runs out.
 bool largestEnabledRect(const TBitmap1U8& mask, int32_t* width, int32_t* height);

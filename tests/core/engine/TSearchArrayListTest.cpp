@@ -172,14 +172,14 @@ struct TRectCase {
   int32_t expectW, expectH;
 };
 
-TEST(LargestEnabledRect, GreedyRectangles) {
+TEST(LargestEnabledRect, BestRectangles) {
   const TRectCase cases[] = {
       {"all enabled", 10, 10, {{0, 0, 10, 10}}, 10, 10},
       {"nothing enabled", 8, 8, {}, 0, 0},
       {"a 30 x 500 strip", 300, 500, {{100, 0, 130, 500}}, 30, 500},
-      // The pixel (0, 0) starts a 1 x 3 column; the rectangle from (1, 1) cannot grow left, so
-      // the 4 x 2 block below the first row is not found.
-      {"greedy, not exact", 4, 3, {{0, 0, 1, 3}, {1, 1, 4, 3}}, 3, 2},
+      // The 4 x 2 block below the first row is found although no rectangle grown from a
+      // top-left corner reaches it.
+      {"ragged top edge", 4, 3, {{0, 0, 1, 3}, {1, 1, 4, 3}}, 4, 2},
       // Elongated shapes score their side difference on top of the area.
       {"1 x 4 beats 2 x 2", 6, 6, {{0, 0, 2, 2}, {4, 0, 5, 4}}, 1, 4},
       {"two full-width bands", 5, 10, {{0, 0, 5, 2}, {0, 3, 5, 10}}, 5, 7},
@@ -193,6 +193,28 @@ TEST(LargestEnabledRect, GreedyRectangles) {
     ASSERT_TRUE(largestEnabledRect(mask, &w, &h)) << c.name;
     EXPECT_EQ(w, c.expectW) << c.name;
     EXPECT_EQ(h, c.expectH) << c.name;
+  }
+}
+
+// A straightened seed's mask: the excluded band's edge is slanted. Excluding the top or the
+// bottom quarter must leave about the same rectangle.
+TEST(LargestEnabledRect, SlantedBandsAtTopAndBottomAreAlike) {
+  const int32_t size = 400;
+  for (bool top : {true, false}) {
+    TBitmap1U8 mask;
+    ASSERT_TRUE(mask.Create(size, size, 255));
+    mask.Fill(255);
+    for (int32_t x = 0; x < size; ++x) {
+      const int32_t edge = size / 4 + x / 20;  // falls 20 rows across the width
+      if (top)
+        mask.FillRect({x, 0, x + 1, edge}, 0);
+      else
+        mask.FillRect({x, size - edge, x + 1, size}, 0);
+    }
+    int32_t w = -1, h = -1;
+    ASSERT_TRUE(largestEnabledRect(mask, &w, &h));
+    EXPECT_EQ(w, size) << (top ? "top" : "bottom");
+    EXPECT_EQ(h, size - size / 4 - (size - 1) / 20) << (top ? "top" : "bottom");
   }
 }
 
