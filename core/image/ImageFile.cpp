@@ -120,20 +120,22 @@ bool CopyRgb24Into(FIBITMAP* dib, TBitmap3Float& dest, double maxValue) {
   return CopyRgb24With(dib, dest, maxValue, [m](BYTE b) { return static_cast<float>(b) * 0.003921569f * m; });
 }
 
-bool SaveRgb24(const TFreeImageBitmap& dib, const char* path, TImageFileFormat format, int32_t quality) {
+bool SaveRgb24(const TFreeImageBitmap& dib, const char* path, TImageFileFormat format, int32_t quality,
+               TSaveWatch* watch) {
   if (!dib) return false;
   int flags = 0;
   const FREE_IMAGE_FORMAT fif = WriterFormat(format, quality, &flags);
-  return WriteImageFile(dib.get(), path, fif, flags);
+  return WriteImageFile(dib.get(), path, fif, flags, watch);
 }
 
-bool SavePngRect(const TBitmap3U8& image, const TRect& rect, const char* path) {
+bool SavePngRect(const TBitmap3U8& image, const TRect& rect, const char* path, TSaveWatch* watch) {
   if (!RectInsideImage(image, rect)) return false;
   // Rows are passed straight from the image: its samples are already the file's bytes.
   TPngWriter writer(rect.Width(), rect.Height(), [&image, &rect](int32_t y, uint8_t*) {
     return static_cast<const uint8_t*>(image.Pixel(rect.left, rect.top + y));
   });
-  return WriteFileReplacing(path, [&writer](std::FILE* file) { return writer.write(file, PngThreads()); });
+  return WriteFileReplacing(
+      path, [&writer](std::FILE* file) { return writer.write(file, PngThreads()); }, watch);
 }
 
 bool SavePngRect(const TBitmap3Float& image, const TRect& rect, const char* path) {

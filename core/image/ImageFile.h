@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "core/image/FreeImageBitmap.h"
+#include "core/image/ImageFileWriter.h"
 #include "core/image/TBitmap3Float.h"
 #include "core/image/TBitmap3S16.h"
 #include "core/image/TBitmap3U8.h"
@@ -27,11 +28,12 @@ bool CopyRgb24Into(FIBITMAP* dib, TBitmap3U8& dest, double maxValue);
 bool CopyRgb24Into(FIBITMAP* dib, TBitmap3Float& dest, double maxValue);
 
 // Writes a library image made by MakeRgb24 (null fails) to the UTF-8 path.
-bool SaveRgb24(const TFreeImageBitmap& dib, const char* path, TImageFileFormat format, int32_t quality);
+bool SaveRgb24(const TFreeImageBitmap& dib, const char* path, TImageFileFormat format, int32_t quality,
+               TSaveWatch* watch = nullptr);
 
 // Writes rect as a PNG file to the UTF-8 path, converting samples as MakeRgb24 does, one row
 // at a time without a copy of the whole rectangle. False when rect is empty or not inside the
 // image, or when the file cannot be written.
-bool SavePngRect(const TBitmap3U8& image, const TRect& rect, const char* path);
+bool SavePngRect(const TBitmap3U8& image, const TRect& rect, const char* path, TSaveWatch* watch = nullptr);
 bool SavePngRect(const TBitmap3Float& image, const TRect& rect, const char* path);
 bool SavePngRect(const TBitmap3S16& image, const TRect& rect, const char* path);

@@ -8,39 +8,58 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 namespace {
 
+// The file of one save and the watch that may stop it.
+struct TWriteHandle {
+  FILE* file;
+  TSaveWatch* watch;
+};
+
+FILE* FileOf(fi_handle handle) { return static_cast<TWriteHandle*>(handle)->file; }
+
 unsigned DLL_CALLCONV ReadProc(void* buffer, unsigned size, unsigned count, fi_handle handle) {
-  return static_cast<unsigned>(std::fread(buffer, size, count, static_cast<FILE*>(handle)));
+  return static_cast<unsigned>(std::fread(buffer, size, count, FileOf(handle)));
 }
 
 unsigned DLL_CALLCONV WriteProc(void* buffer, unsigned size, unsigned count, fi_handle handle) {
-  return static_cast<unsigned>(std::fwrite(buffer, size, count, static_cast<FILE*>(handle)));
+  const TWriteHandle* h = static_cast<TWriteHandle*>(handle);
+  if (h->watch && h->watch->StopRequested()) return 0;
+  return static_cast<unsigned>(std::fwrite(buffer, size, count, h->file));
 }
 
-int DLL_CALLCONV SeekProc(fi_handle handle, long offset, int origin) {
-  return std::fseek(static_cast<FILE*>(handle), offset, origin);
-}
+int DLL_CALLCONV SeekProc(fi_handle handle, long offset, int origin) { return std::fseek(FileOf(handle), offset, origin); }
 
-long DLL_CALLCONV TellProc(fi_handle handle) { return std::ftell(static_cast<FILE*>(handle)); }
+long DLL_CALLCONV TellProc(fi_handle handle) { return std::ftell(FileOf(handle)); }
 
-// The file a save replaces: a symbolic link is followed so that the link survives.
-bool ResolveTarget(const char* path, std::string* target, bool* exists, mode_t* mode) {
-  *target = path;
-  *exists = false;
-  struct stat st;
-  if (lstat(path, &st) != 0) return errno == ENOENT;
-  if (S_ISLNK(st.st_mode)) {
-    char* real = realpath(path, nullptr);
-    if (real) {
-      *target = real;
-      std::free(real);
+// The path a save writes: symbolic links followed one by one, up to a target that need not
+// exist yet (a dangling link stays a link and its target is created). False for a loop.
+bool FollowLinks(const char* path, std::string* out) {
+  std::string p = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st;
+    if (lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+      *out = p;
+      return true;
     }
-    if (stat(target->c_str(), &st) != 0) return errno == ENOENT;
+    std::string link(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+    const ssize_t n = readlink(p.c_str(), &link[0], link.size());
+    if (n <= 0 || static_cast<size_t>(n) >= link.size()) return false;
+    link.resize(static_cast<size_t>(n));
+    const size_t slash = p.rfind('/');
+    p = link[0] == '/' || slash == std::string::npos ? link : p.substr(0, slash + 1) + link;
   }
+  return false;
+}
+
+// The file a save replaces: symbolic links are followed so that they survive.
+bool ResolveTarget(const char* path, std::string* target, bool* exists, mode_t* mode) {
+  *exists = false;
+  if (!FollowLinks(path, target)) return false;
+  struct stat st;
+  if (stat(target->c_str(), &st) != 0) return errno == ENOENT;
   if (!S_ISREG(st.st_mode) || access(target->c_str(), W_OK) != 0) return false;
   *exists = true;
   *mode = st.st_mode & 07777;
@@ -68,7 +87,7 @@ int CreateSibling(const std::string& target, std::string* name) {
 
 }  // namespace
 
-bool WriteFileReplacing(const char* path, const std::function<bool(std::FILE*)>& write) {
+bool WriteFileReplacing(const char* path, const std::function<bool(std::FILE*)>& write, TSaveWatch* watch) {
   if (!path || !*path || !write) return false;
   std::string target;
   bool exists = false;
@@ -78,26 +97,29 @@ bool WriteFileReplacing(const char* path, const std::function<bool(std::FILE*)>&
   std::string temp;
   const int fd = CreateSibling(target, &temp);
   if (fd < 0) return false;
+  if (watch) watch->TemporaryFile(temp.c_str());
   if (exists) fchmod(fd, mode);
   FILE* file = fdopen(fd, "w+b");
-  if (!file) {
-    close(fd);
-    unlink(temp.c_str());
-    return false;
-  }
+  bool ok = file != nullptr;
+  if (!file) close(fd);
 
-  bool ok = write(file);
+  ok = ok && write(file);
   ok = ok && std::fflush(file) == 0 && !std::ferror(file) && fsync(fileno(file)) == 0;
-  ok = std::fclose(file) == 0 && ok;
-  ok = ok && std::rename(temp.c_str(), target.c_str()) == 0;
+  if (file) ok = std::fclose(file) == 0 && ok;
+  ok = ok && !(watch && watch->StopRequested()) && std::rename(temp.c_str(), target.c_str()) == 0;
   if (!ok) unlink(temp.c_str());
+  if (watch) watch->TemporaryFile(nullptr);
   return ok;
 }
 
-bool WriteImageFile(FIBITMAP* dib, const char* path, FREE_IMAGE_FORMAT fif, int flags) {
+bool WriteImageFile(FIBITMAP* dib, const char* path, FREE_IMAGE_FORMAT fif, int flags, TSaveWatch* watch) {
   if (!dib) return false;
-  return WriteFileReplacing(path, [&](std::FILE* file) {
-    FreeImageIO io{ReadProc, WriteProc, SeekProc, TellProc};
-    return FreeImage_SaveToHandle(fif, dib, &io, file, flags) != FALSE;
-  });
+  return WriteFileReplacing(
+      path,
+      [&](std::FILE* file) {
+        FreeImageIO io{ReadProc, WriteProc, SeekProc, TellProc};
+        TWriteHandle handle{file, watch};
+        return FreeImage_SaveToHandle(fif, dib, &io, &handle, flags) != FALSE;
+      },
+      watch);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ImageFileFixtures.h"
+#include "core/image/ImageFile.h"
 #include "core/image/TBitmap3Float.h"
 #include "core/image/TBitmap3S16.h"
 #include "core/image/TBitmap3U8.h"
@@ -212,6 +213,70 @@ TEST(ImageFileSave, ExistingFileSurvivesAFailedSaveAndIsReplacedByASuccessfulOne
   EXPECT_TRUE(S_ISLNK(st.st_mode));
   ASSERT_EQ(back.LoadA(target.c_str()), kLoadOk);
   EXPECT_EQ(back.width, 2);
+}
+
+// A dangling link, also a relative one through a second link, gets its target created and
+// stays a link; a loop of links fails.
+TEST(ImageFileSave, DanglingLinksGetTheirTargetCreated) {
+  testsupport::TempDir dir;
+  TBitmap3U8 src;
+  ASSERT_TRUE(src.Create(6, 4));
+  FillPattern(src);
+  ASSERT_EQ(mkdir(dir.file("sub").c_str(), 0755), 0);
+  ASSERT_EQ(symlink("sub/second.png", dir.file("first.png").c_str()), 0);
+  ASSERT_EQ(symlink("made.png", dir.file("sub/second.png").c_str()), 0);
+  for (TImageFileFormat format : {kFormatPng, kFormatBmp}) {
+    ASSERT_TRUE(src.SaveA(dir.file("first.png").c_str(), format, 0)) << format;
+    struct stat st;
+    for (const char* link : {"first.png", "sub/second.png"}) {
+      ASSERT_EQ(lstat(dir.file(link).c_str(), &st), 0);
+      EXPECT_TRUE(S_ISLNK(st.st_mode)) << link;
+    }
+    TBitmap3U8 back;
+    ASSERT_EQ(back.LoadA(dir.file("sub/made.png").c_str()), kLoadOk);
+    EXPECT_TRUE(ShowsPattern(back, 6, 4));
+    EXPECT_EQ(Entries(dir.file("sub")), (std::vector<std::string>{"made.png", "second.png"}));
+  }
+  ASSERT_EQ(symlink("loop_b", dir.file("loop_a").c_str()), 0);
+  ASSERT_EQ(symlink("loop_a", dir.file("loop_b").c_str()), 0);
+  EXPECT_FALSE(src.SaveA(dir.file("loop_a").c_str(), kFormatPng, 0));
+}
+
+// A save that a watch stops leaves the old file and no temporary file; the watch hears of
+// the temporary file while it exists.
+TEST(ImageFileSave, StoppedSavesLeaveTheOldFile) {
+  struct TWatch : TSaveWatch {
+    int stopAfterChecks;
+    mutable int checks = 0;
+    std::vector<std::string> reported;
+    explicit TWatch(int stopAfter) : stopAfterChecks(stopAfter) {}
+    void TemporaryFile(const char* path) override { reported.push_back(path ? path : ""); }
+    bool StopRequested() const override { return ++checks > stopAfterChecks; }
+  };
+  testsupport::TempDir dir;
+  const std::string target = dir.file("keep.bmp");
+  ASSERT_TRUE(testsupport::WriteFile(target, "ORIGINAL"));
+  TBitmap3U8 src;
+  ASSERT_TRUE(src.Create(64, 64));
+  FillPattern(src);
+  // Stopped at once, and (through the library's writer) between writes.
+  const std::pair<TImageFileFormat, int> cases[] = {{kFormatBmp, 0}, {kFormatBmp, 3}, {kFormatPng, 0}};
+  for (const auto& [format, stopAfter] : cases) {
+    {
+      TWatch watch(stopAfter);
+      const bool saved = format == kFormatPng ? SavePngRect(src, src.Bounds(), target.c_str(), &watch)
+                                              : SaveRgb24(MakeRgb24(src, src.Bounds()), target.c_str(), format, 0, &watch);
+      EXPECT_FALSE(saved) << format << " " << stopAfter;
+      EXPECT_EQ(ReadAll(target), "ORIGINAL") << format << " " << stopAfter;
+      EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"keep.bmp"}) << format << " " << stopAfter;
+      ASSERT_EQ(watch.reported.size(), 2u);
+      EXPECT_NE(watch.reported[0].find("keep.bmp."), std::string::npos) << watch.reported[0];
+      EXPECT_EQ(watch.reported[1], "");
+    }
+  }
+  TWatch never(1 << 30);
+  EXPECT_TRUE(SaveRgb24(MakeRgb24(src, src.Bounds()), target.c_str(), kFormatBmp, 0, &never));
+  EXPECT_NE(ReadAll(target), "ORIGINAL");
 }
 
 }  // namespace
