@@ -15,6 +15,7 @@
 #include <wx/settings.h>
 #include <wx/utils.h>
 
+#include "core/image/ImageFileFormats.h"
 #include "core/seed/TScaleSnapper.h"
 #include "core/seed/TSeedAutoShow.h"
 #include "core/seed/TStableFileWait.h"
@@ -46,9 +47,6 @@ namespace {
 using Ids = TPanelIds;
 
 constexpr int kDropGatherMs = 400;
-const wchar_t kSeedWildcard[] =
-    L"All Formats|*.*|BMP (*.BMP)|*.bmp|GIF (*.GIF)|*.gif|JPEG (*.JPG;*.JPEG;*.JPE)|*.jpg;*.jpeg;*.jpe|PNG "
-    L"(*.PNG)|*.png|Targa (*.TGA;*.VDA;*.ICB;*.VST)|*.tga;*.vda;*.icb;*.vst|TIFF (*.TIF;*.TIFF)|*.tif;*.tiff";
 
 }  // namespace
 
@@ -333,7 +331,7 @@ void TPlugPanel::AddSeedsFromFileDialog() {
   const int32_t selected = SelectedSeed();
   if (selected >= 0) ApplyPendingSeedEdits(selected);
   wxFileDialog dialog(this, "Add Seed Image...", config_->ReadText(TSettingsKeys::kLastSeedFolder, wxString()),
-                      wxString(), kSeedWildcard, wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_MULTIPLE);
+                      wxString(), ImageFileDialogWildcard(), wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_MULTIPLE);
   if (dialog.ShowModal() != wxID_OK) {
     AfterSeedsAdded(static_cast<int32_t>(seeds_.Count()));
     return;

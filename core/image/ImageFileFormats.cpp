@@ -1,5 +1,7 @@
 #include "core/image/ImageFileFormats.h"
 
+#include <FreeImage.h>
+
 #include <cwctype>
 
 namespace {
@@ -33,7 +35,7 @@ const TImageFileType* ImageFileTypes(size_t* count) {
   return kTypes;
 }
 
-const TImageFileType* ImageFileTypeOf(FREE_IMAGE_FORMAT libraryFormat) {
+const TImageFileType* ImageFileTypeOf(int libraryFormat) {
   for (const TImageFileType& t : kTypes)
     if (t.libraryFormat == libraryFormat) return &t;
   return nullptr;
@@ -43,7 +45,8 @@ std::wstring ImageFileDialogWildcard() {
   std::wstring all, each;
   for (const TImageFileType& t : kTypes) {
     if (!all.empty()) all += L';';
-    all += Patterns(t.extensions, false);
+    // Both cases: some file dialogs match patterns case-sensitively.
+    all += Patterns(t.extensions, false) + L';' + Patterns(t.extensions, true);
     each += L'|';
     each += t.name;
     each += L" (" + Patterns(t.extensions, true) + L")|" + Patterns(t.extensions, false);

@@ -1,8 +1,6 @@
 #pragma once
 // The image file formats the program reads and writes. Loads accept only these, whatever else
 // the file library could parse; the file dialogs offer the same list.
-#include <FreeImage.h>
-
 #include <cstddef>
 #include <string>
 
@@ -10,7 +8,7 @@
 
 struct TImageFileType {
   TImageFileFormat code;
-  FREE_IMAGE_FORMAT libraryFormat;
+  int libraryFormat;  // the file library's FREE_IMAGE_FORMAT (its header stays out of window code)
   const wchar_t* name;        // as the file dialogs show it
   const wchar_t* extensions;  // lower case, without dots, separated by ';'
 };
@@ -19,8 +17,8 @@ struct TImageFileType {
 const TImageFileType* ImageFileTypes(size_t* count);
 
 // The entry of a library format; null for a format the program does not read.
-const TImageFileType* ImageFileTypeOf(FREE_IMAGE_FORMAT libraryFormat);
+const TImageFileType* ImageFileTypeOf(int libraryFormat);
 
-// File dialog wildcard: "All Formats" with every extension, then one filter per format, e.g.
-// "JPEG (*.JPG;*.JPEG;*.JPE)|*.jpg;*.jpeg;*.jpe".
+// File dialog wildcard: "All Formats" with every extension in lower and upper case, then one
+// filter per format, e.g. "JPEG (*.JPG;*.JPEG;*.JPE)|*.jpg;*.jpeg;*.jpe".
 std::wstring ImageFileDialogWildcard();

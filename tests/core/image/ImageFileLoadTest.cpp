@@ -212,7 +212,8 @@ TEST(ImageFileLoad, OnlyTheOfferedFormatsAreRead) {
 
 TEST(ImageFileLoad, DialogWildcardListsTheOfferedFormats) {
   EXPECT_EQ(ImageFileDialogWildcard(),
-            L"All Formats|*.bmp;*.gif;*.jpg;*.jpeg;*.jpe;*.png;*.tga;*.vda;*.icb;*.vst;*.tif;*.tiff"
+            L"All Formats|*.bmp;*.BMP;*.gif;*.GIF;*.jpg;*.jpeg;*.jpe;*.JPG;*.JPEG;*.JPE;*.png;*.PNG"
+            L";*.tga;*.vda;*.icb;*.vst;*.TGA;*.VDA;*.ICB;*.VST;*.tif;*.tiff;*.TIF;*.TIFF"
             L"|BMP (*.BMP)|*.bmp|GIF (*.GIF)|*.gif|JPEG (*.JPG;*.JPEG;*.JPE)|*.jpg;*.jpeg;*.jpe|PNG (*.PNG)|*.png"
             L"|Targa (*.TGA;*.VDA;*.ICB;*.VST)|*.tga;*.vda;*.icb;*.vst|TIFF (*.TIF;*.TIFF)|*.tif;*.tiff");
   size_t count = 0;
@@ -220,7 +221,7 @@ TEST(ImageFileLoad, DialogWildcardListsTheOfferedFormats) {
   ASSERT_EQ(count, 6u);
   for (size_t i = 0; i < count; ++i) {
     EXPECT_EQ(ImageFileTypeOf(types[i].libraryFormat), &types[i]);
-    EXPECT_TRUE(FreeImage_FIFSupportsReading(types[i].libraryFormat)) << i;
+    EXPECT_TRUE(FreeImage_FIFSupportsReading(static_cast<FREE_IMAGE_FORMAT>(types[i].libraryFormat))) << i;
   }
   EXPECT_EQ(ImageFileTypeOf(FIF_PSD), nullptr);
 }
