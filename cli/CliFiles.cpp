@@ -92,3 +92,13 @@ bool CheckOutputWritable(const std::string& path, std::string* reason) {
   unlink(name.data());
   return true;
 }
+
+std::string InputNamedByOutput(const std::string& output, const std::vector<std::string>& inputs) {
+  struct stat out;
+  if (stat(output.c_str(), &out) != 0) return {};  // nothing there yet: no input either
+  for (const std::string& input : inputs) {
+    struct stat in;
+    if (stat(input.c_str(), &in) == 0 && in.st_dev == out.st_dev && in.st_ino == out.st_ino) return input;
+  }
+  return {};
+}

@@ -2,6 +2,7 @@
 // File-system helpers of the command-line generator: names, reasons and write checks.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // UTF-8 to wide text; false for bytes that are not valid UTF-8.
 bool Utf8ToWide(const std::string& text, std::wstring* out);
@@ -14,3 +15,7 @@ std::string InputReadReason(const std::string& path, int32_t loadCode);
 // Whether an image can be saved at path: the folder exists and takes a new file, and whatever
 // is at path is a regular file that may be replaced. False with *reason otherwise.
 bool CheckOutputWritable(const std::string& path, std::string* reason);
+
+// The input among inputs that is the same file as output (the same file through any link or
+// other name), or "" when none is: saving would overwrite it.
+std::string InputNamedByOutput(const std::string& output, const std::vector<std::string>& inputs);

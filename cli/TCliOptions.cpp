@@ -97,8 +97,15 @@ bool ParseInt(const std::string& text, int64_t lo, int64_t hi, int64_t* value) {
   return true;
 }
 
+// Decimal digits with at most one point; no sign, exponent, hexadecimal or blanks.
 bool ParseScale(const std::string& text, float* value) {
-  if (text.empty() || !(std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '.')) return false;
+  size_t digits = 0, points = 0;
+  for (char c : text) {
+    if (c >= '0' && c <= '9') ++digits;
+    else if (c == '.') ++points;
+    else return false;
+  }
+  if (digits == 0 || points > 1) return false;
   errno = 0;
   char* end = nullptr;
   const double v = std::strtod(text.c_str(), &end);
@@ -253,6 +260,7 @@ bool ParseCliOptions(const std::vector<std::string>& args, TCliOptions* options,
   error->clear();
   TParser parser(options, error);
   bool optionsEnded = false;
+  uint32_t given = 0;  // bit per TOpt
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
@@ -285,6 +293,13 @@ bool ParseCliOptions(const std::vector<std::string>& args, TCliOptions* options,
       }
     }
     if (!def) return parser.Fail(shown, "unknown option");
+    // Each option once (a mask belongs to its seed and checks that itself): a second value
+    // would silently win over the first.
+    if (def->id != TOpt::kMask) {
+      const uint32_t bit = 1u << static_cast<uint32_t>(def->id);
+      if (given & bit) return parser.Fail(shown, "is given more than once");
+      given |= bit;
+    }
     if (def->takesValue && !hasValue) {
       if (i + 1 >= args.size()) return parser.Fail(shown, "needs a value");
       value = args[++i];

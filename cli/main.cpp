@@ -7,6 +7,7 @@
 
 #include <wx/init.h>
 
+#include "cli/CliFiles.h"
 #include "cli/TCliExitCode.h"
 #include "cli/TCliInterrupt.h"
 #include "cli/TCliOptions.h"
@@ -27,6 +28,20 @@ int main(int argc, char** argv) {
   if (options.version) {
     std::printf("%s\n", kCliVersion);
     return kExitOk;
+  }
+  if (!options.analyze) {
+    std::vector<std::string> inputs;
+    for (const TCliSeedArg& seed : options.seeds) {
+      inputs.push_back(seed.path);
+      if (!seed.maskPath.empty()) inputs.push_back(seed.maskPath);
+    }
+    if (!options.canvasPath.empty()) inputs.push_back(options.canvasPath);
+    const std::string input = InputNamedByOutput(options.outputPath, inputs);
+    if (!input.empty()) {
+      std::fprintf(stderr, "tessaran-cli: --output: '%s' is the input '%s'; it would be overwritten\n\n%s",
+                   options.outputPath.c_str(), input.c_str(), kCliUsage);
+      return kExitUsage;
+    }
   }
 
   TCliInterrupt interrupt;

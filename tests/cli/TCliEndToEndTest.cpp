@@ -337,7 +337,13 @@ TEST(TCliEndToEndTest, FailuresExitWithTheirCodeAndKeepTheOutput) {
       {"missing output folder", {photo}, dir.file("nowhere/out.png"), 5, {"nowhere/out.png", "No such file"}},
       {"output folder is a file", {photo}, text + "/out.png", 5, {"notes.txt/out.png", "Not a directory"}},
       {"output is a folder", {photo}, dir.file("folder.png"), 5, {"folder.png", "Is a directory"}},
+      {"output names the seed", {black}, black, 2, {"black.png", "would be overwritten", usage}},
+      {"output names the mask", {photo, "--mask", black}, black, 2, {"would be overwritten", usage}},
+      // A pipe would block the read for ever.
+      {"pipe as seed", {dir.file("pipe.png")}, "", 3, {"pipe.png", "not a regular file"}},
+      {"pipe as canvas", {photo, "--canvas", dir.file("pipe.png")}, "", 3, {"pipe.png", "not a regular file"}},
   };
+  ASSERT_EQ(mkfifo(dir.file("pipe.png").c_str(), 0600), 0);
   ASSERT_EQ(mkdir(dir.file("folder.png").c_str(), 0755), 0);
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.label);

@@ -97,6 +97,17 @@ TEST(TCliOptionsTest, BadArgumentsNameTheOption) {
       {{"--scale", "100,241", "-o", "a.png", "s.jpg"}, "--scale"},
       {{"--scale", "50,60,70", "-o", "a.png", "s.jpg"}, "--scale"},
       {{"--scale", "nan", "-o", "a.png", "s.jpg"}, "--scale"},
+      // Numbers are decimal, nothing else: 0x50 is not 80, 1e2 not 100.
+      {{"--scale", "0x50", "-o", "a.png", "s.jpg"}, "--scale"},
+      {{"--scale", "1e2", "-o", "a.png", "s.jpg"}, "--scale"},
+      {{"--scale", "+100", "-o", "a.png", "s.jpg"}, "--scale"},
+      {{"--scale", "100.", "-o", "a.png", "s.jpg", "--scale", "90"}, "--scale"},
+      {{"--scale", "1.0.0", "-o", "a.png", "s.jpg"}, "--scale"},
+      // A second value would silently override the first.
+      {{"-o", "a.png", "-o", "b.png", "s.jpg"}, "-o"},
+      {{"-o", "a.png", "--size", "64x64", "s.jpg", "-s", "128x128"}, "-s"},
+      {{"-r", "5", "-o", "a.png", "--random-seed=6", "s.jpg"}, "--random-seed"},
+      {{"-q", "-o", "a.png", "s.jpg", "--quiet"}, "--quiet"},
       {{"--symmetry", "sideways", "-o", "a.png", "s.jpg"}, "--symmetry"},
       {{"--mask", "m.png", "s.jpg", "-o", "a.png"}, "--mask"},
       {{"s.jpg", "--mask", "a.png", "--mask", "b.png", "-o", "a.png"}, "--mask"},
