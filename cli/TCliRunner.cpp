@@ -148,8 +148,6 @@ int TCliRunner::Run() {
   // unknown until each patch is placed.
   if (canvas.mask) canvas.mask->FillRect(rect, 255);
   TSynthesizer synthesizer(&context, nullptr);
-  // Standard output carries only the result line: the engine's pyramid lines are left out.
-  synthesizer.searchArrays.diagnostics = nullptr;
   if (!synthesizer.bindCanvas(canvas.image.get(), canvas.mask.get()))
     return Error(kExitGenerate, "generation failed (" + seedText + "): out of memory binding the canvas");
 

@@ -54,8 +54,9 @@ public:
   // does not. The pattern lock then uses the whole fraction of that length nearest to the
   // seed's period (see WrapPeriod), so that the repeat continues across the wrap.
   int32_t wrapWidth = 0, wrapHeight = 0;
-  // Where the line describing each built pyramid goes; none when null.
-  std::FILE* diagnostics = stdout;
+  // Where the line describing each built pyramid goes; none when null (the default: a host
+  // that wants the line, e.g. on the standard output, sets it).
+  std::FILE* diagnostics = nullptr;
 
 private:
   // The exhaustive scan of every window position of level into list; the lower rows go to a

@@ -210,10 +210,10 @@ bool PyramidReduce2x(TBitmap3U8& dst, const TBitmap3U8& src, bool odd) {
   if (w <= 0 || h <= 0) return true;
   if (&dst == &src || dst.data == nullptr || src.data == nullptr || sw <= 0 || sh <= 0) return false;
   const size_t n = 3 * static_cast<size_t>(sw);
-  const size_t specBytes = (static_cast<size_t>(sw) + 1) / 2 * 24 + (odd ? 120 : 96);
+  const size_t minScratchBytes = (static_cast<size_t>(sw) + 1) / 2 * 24 + (odd ? 120 : 96);
   // Vertical sums of one output row, then the horizontally filtered row as bytes.
   const size_t sumBytes = (n * sizeof(uint16_t) + 15) & ~static_cast<size_t>(15);
-  if (!dst.EnsureScratch(std::max(specBytes, sumBytes + n + 16))) return false;
+  if (!dst.EnsureScratch(std::max(minScratchBytes, sumBytes + n + 16))) return false;
   uint16_t* v = static_cast<uint16_t*>(dst.scratch);
   uint8_t* filtered = static_cast<uint8_t*>(dst.scratch) + sumBytes;
 
@@ -251,11 +251,11 @@ bool PyramidExpand2x(TBitmap3U8& dst, const TBitmap3U8& src) {
   if (w <= 0 || h <= 0) return true;
   if (&dst == &src || dst.data == nullptr || src.data == nullptr || sw <= 0 || sh <= 0) return false;
   const size_t n = 3 * static_cast<size_t>(sw);
-  const size_t specBytes = (static_cast<size_t>(sw) + (2 * static_cast<int64_t>(sw) < w ? 1 : 0)) * 24 + 48;
+  const size_t minScratchBytes = (static_cast<size_t>(sw) + (2 * static_cast<int64_t>(sw) < w ? 1 : 0)) * 24 + 48;
   // Vertical sums of one output row, then its even and odd phases as bytes.
   const size_t sumBytes = (n * sizeof(uint16_t) + 15) & ~static_cast<size_t>(15);
   const size_t phaseBytes = (n + 16) & ~static_cast<size_t>(15);
-  if (!dst.EnsureScratch(std::max(specBytes, sumBytes + 2 * phaseBytes))) return false;
+  if (!dst.EnsureScratch(std::max(minScratchBytes, sumBytes + 2 * phaseBytes))) return false;
   uint16_t* v = static_cast<uint16_t*>(dst.scratch);
   uint8_t* even = static_cast<uint8_t*>(dst.scratch) + sumBytes;
   uint8_t* odd = even + phaseBytes;

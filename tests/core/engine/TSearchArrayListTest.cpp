@@ -28,7 +28,11 @@ TEST(SearchArrayPyramid, LevelCountsAndSizesFollowTheHalvingRule) {
     TBitmap3U8 image;
     ASSERT_TRUE(image.Create(c.width, c.height));
     image.Fill(90, 120, 30);  // uniform keeps the 4096 x 4096 case cheap
-    TSearchArrayList list;
+    TSearchArrayList quiet, list;
+    list.diagnostics = stdout;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(quiet.buildSearchArray(&image, nullptr, 0, 0, 0.0f, 0.0f));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");  // silent unless a host asks for the line
     testing::internal::CaptureStdout();
     ASSERT_TRUE(list.buildSearchArray(&image, nullptr, 0, 0, 0.0f, 0.0f));
     const std::string out = testing::internal::GetCapturedStdout();
@@ -118,6 +122,7 @@ TEST(SearchArrayList, ClearEmptiesTheListAndTheNextBuildStartsAtIndexZero) {
   ASSERT_TRUE(image.Create(40, 40));
   image.Fill(1, 2, 3);
   TSearchArrayList list;
+  list.diagnostics = stdout;  // the line tells the index each build took
   testing::internal::CaptureStdout();
   ASSERT_TRUE(list.buildSearchArray(&image, nullptr, 0, 0, 0.0f, 0.0f));
   ASSERT_TRUE(list.buildSearchArray(&image, nullptr, 0, 1, 0.0f, 0.0f));
