@@ -43,8 +43,6 @@ public:
   static constexpr float kMaxStoredScale = TSeedSanitizer::kMaxRestoredScale;
   // Largest magnitude of a restored repeat-cell coordinate (pixels; floats stop being exact here).
   static constexpr float kMaxRepeatCoordinate = 16777216.0f;
-  // All symmetry bits a seed may carry.
-  static constexpr uint32_t kFlipMaskBits = 7;
 
   enum TDialogKind { kPatternGridDialog, kStraightenDialog };
 

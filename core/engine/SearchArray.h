@@ -19,7 +19,7 @@ struct SearchArray {
   // Every pixel of the mask is enabled (255), so no window can fail the mask.
   bool maskFull = false;
   int32_t seedGroup = 0;
-  int32_t variant = 0;
+  int32_t variant = 0;  // kVariantBase or the copy's symmetry bit
   float periodX = 0;
   float periodY = 0;
   int32_t phaseX = -1;

@@ -10,6 +10,7 @@
 #include "core/engine/TThreadCallable.h"
 #include "core/engine/TWorkerPool.h"
 #include "core/engine/WindowScan.h"
+#include "core/image/SymmetryBits.h"
 
 namespace {
 
@@ -31,12 +32,12 @@ bool MaskAllEnabled(const TBitmap1U8& mask) {
   return true;
 }
 
-// Mirror bits of a variant: 1 flipped, 2 mirrored, 3 both (rotated by 180 degrees).
-int32_t MirrorBits(int32_t variant) {
+// The axes a variant is mirrored along: the rotated copy is flipped and mirrored at once.
+uint32_t MirrorBits(int32_t variant) {
   switch (variant) {
-    case 1: return 1;
-    case 2: return 2;
-    case 4: return 3;
+    case kFlipVertical: return kFlipVertical;
+    case kFlipHorizontal: return kFlipHorizontal;
+    case kFlipBoth: return kFlipVertical | kFlipHorizontal;
     default: return 0;
   }
 }
@@ -167,15 +168,15 @@ void TSearchArrayList::setReferencePhase(int32_t index, int32_t x, int32_t y) {
   if (index < 0 || static_cast<size_t>(index) >= arrays.size()) return;
   const SearchArray& chosen = *arrays[index];
   if (chosen.phaseX >= 0) return;
-  const int32_t c = MirrorBits(chosen.variant);
+  const uint32_t c = MirrorBits(chosen.variant);
   const int32_t w = chosen.levels.empty() ? 0 : chosen.levels[0]->width;
   const int32_t h = chosen.levels.empty() ? 0 : chosen.levels[0]->height;
   const int32_t group = chosen.seedGroup;
   for (auto& a : arrays) {
     if (a->seedGroup != group || a->phaseX >= 0) continue;
-    const int32_t f = c ^ MirrorBits(a->variant);
-    a->phaseY = (f & 1) ? h - y : y;
-    a->phaseX = (f & 2) ? w - x : x;
+    const uint32_t f = c ^ MirrorBits(a->variant);
+    a->phaseY = (f & kFlipVertical) ? h - y : y;
+    a->phaseX = (f & kFlipHorizontal) ? w - x : x;
   }
 }
 

@@ -2,14 +2,12 @@
 // One seed variant as the synthesis uses it.
 #include <memory>
 
+#include "core/image/SymmetryBits.h"
 #include "core/image/TBitmap1Core.h"
 #include "core/image/TBitmap3.h"
 
-// Seed variants.
+// Variant number of the seed itself; each copy is numbered by its symmetry bit.
 constexpr int32_t kVariantBase = 0;
-constexpr int32_t kVariantFlipped = 1;   // top to bottom
-constexpr int32_t kVariantMirrored = 2;  // left to right
-constexpr int32_t kVariantRotated = 4;   // 180 degrees
 
 struct TSeedEntry {
   const TBitmap3* image = nullptr;

@@ -66,7 +66,7 @@ public:
 
   // Drops every seed variant and search array (the lists keep their capacity).
   void reset();
-  // Adds the seed itself and the flipped (flipMask bit 1), mirrored (2) and rotated (4) copies.
+  // Adds the seed itself and the copies flipMask's symmetry bits ask for (kFlipVertical and so on).
   // image and mask stay the caller's and must live unchanged until the next reset. False when
   // memory runs out or image is null; the variants added before stay.
   bool addSeed(const TBitmap3* image, const TBitmap1U8* mask, uint32_t flipMask, float periodX, float periodY);

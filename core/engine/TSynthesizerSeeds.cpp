@@ -32,9 +32,9 @@ bool TSynthesizer::addSeed(const TBitmap3* image, const TBitmap1U8* mask, uint32
   if (!image || !image->HasPixels()) return false;
   const int32_t group = static_cast<int32_t>(seeds.size());
   if (!addVariant(image, mask, group, kVariantBase, periodX, periodY)) return false;
-  for (int32_t variant : {kVariantFlipped, kVariantMirrored, kVariantRotated}) {
-    if ((flipMask & static_cast<uint32_t>(variant)) == 0) continue;
-    if (!addCopy(*image, mask, group, variant, periodX, periodY)) return false;
+  for (uint32_t bit : {kFlipVertical, kFlipHorizontal, kFlipBoth}) {
+    if ((flipMask & bit) == 0) continue;
+    if (!addCopy(*image, mask, group, static_cast<int32_t>(bit), periodX, periodY)) return false;
   }
   return true;
 }
@@ -50,10 +50,10 @@ bool TSynthesizer::addCopy(const TBitmap3& image, const TBitmap1U8* mask, int32_
   }
   bool ok;
   switch (variant) {
-    case kVariantFlipped:
+    case kFlipVertical:
       ok = imageCopy->Flip(true, image) && (!mask || maskCopy->Flip(true, *mask));
       break;
-    case kVariantMirrored:
+    case kFlipHorizontal:
       ok = imageCopy->Flip(false, image) && (!mask || maskCopy->Flip(false, *mask));
       break;
     default:

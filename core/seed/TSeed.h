@@ -5,12 +5,8 @@
 #include <string>
 
 #include "core/image/TBitmap1Core.h"
+#include "core/image/SymmetryBits.h"
 #include "core/image/TBitmap3U8.h"
-
-// Extra symmetry bits of flipMask.
-constexpr uint32_t kFlipVertical = 1;    // flipped top to bottom
-constexpr uint32_t kFlipHorizontal = 2;  // mirrored left to right
-constexpr uint32_t kFlipBoth = 4;        // rotated by 180 degrees
 
 // Everything of a seed but its images. Copying it is the read-only snapshot of a seed's
 // settings; the images stay with the record.
@@ -23,7 +19,7 @@ struct TSeedSettings {
   bool gridShown = false;
   bool straightenShown = false;
   TPoint quad[4] = {};  // top-left, top-right, bottom-left, bottom-right in sourceImage pixels
-  uint32_t flipMask = 0;
+  uint32_t flipMask = 0;  // symmetry bits (kFlipVertical, kFlipHorizontal, kFlipBoth)
   bool yBalance = true;
   bool ccBalance = false;
   // One cell of the repeating pattern in straightImage coordinates; all 0 without pattern.

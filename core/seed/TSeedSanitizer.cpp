@@ -97,9 +97,8 @@ uint32_t TSeedSanitizer::Sanitize(TSeedSettings& s, int32_t sourceWidth, int32_t
   if (FixCell(s.repeatLeft, s.repeatTop, s.repeatRight, s.repeatBottom)) result |= kChanged | kCellDropped;
   if (FixCell(s.detectedRepeat[0], s.detectedRepeat[1], s.detectedRepeat[2], s.detectedRepeat[3]))
     result |= kChanged;
-  const uint32_t known = kFlipVertical | kFlipHorizontal | kFlipBoth;
-  if (s.flipMask & ~known) {
-    s.flipMask &= known;
+  if (s.flipMask & ~kFlipMaskBits) {
+    s.flipMask &= kFlipMaskBits;
     result |= kChanged;
   }
   return result;

@@ -26,9 +26,9 @@ void FillRandomMask(TBitmap1U8& mask, int32_t w, int32_t h, uint32_t seed) {
 // Where pixel (x, y) of the base seed lands in a variant of a w x h seed.
 TPoint VariantPosition(int32_t variant, int32_t x, int32_t y, int32_t w, int32_t h) {
   switch (variant) {
-    case kVariantFlipped: return {x, h - 1 - y};
-    case kVariantMirrored: return {w - 1 - x, y};
-    case kVariantRotated: return {w - 1 - x, h - 1 - y};
+    case kFlipVertical: return {x, h - 1 - y};
+    case kFlipHorizontal: return {w - 1 - x, y};
+    case kFlipBoth: return {w - 1 - x, h - 1 - y};
     default: return {x, y};
   }
 }

@@ -160,7 +160,7 @@ TEST(TSynthesizerTest, TwoEntriesContributeFiveCandidatesEach) {
   auto seed = synthesis::LoadResized(path, 128, 128);
   ASSERT_TRUE(seed);
   TRig rig;
-  ASSERT_TRUE(rig.synthesizer.addSeed(seed.get(), nullptr, kVariantMirrored, 0, 0));
+  ASSERT_TRUE(rig.synthesizer.addSeed(seed.get(), nullptr, kFlipHorizontal, 0, 0));
   ASSERT_EQ(rig.synthesizer.seeds.size(), 2u);
   rig.makeCanvas(192, 192);
   ASSERT_EQ(rig.generateWhole(0, 99), kGenerateOk);
@@ -190,7 +190,7 @@ TEST(TSynthesizerTest, SameRequestGivesTheSameCanvasWithAnyPoolSize) {
   auto run = [&](uint32_t threads, uint32_t randomSeed, TCanvasImage* out) {
     TRig rig(threads);
     EXPECT_TRUE(rig.synthesizer.addSeed(seedA.get(), nullptr, 0, 0, 0));
-    EXPECT_TRUE(rig.synthesizer.addSeed(seedB.get(), &maskB, kVariantFlipped, 0, 0));
+    EXPECT_TRUE(rig.synthesizer.addSeed(seedB.get(), &maskB, kFlipVertical, 0, 0));
     rig.makeCanvas(256, 200);
     EXPECT_EQ(rig.generateWhole(kTilingBoth, randomSeed), kGenerateOk);
     // A second generation of a part of it with a reseeded stream.
