@@ -7,12 +7,11 @@
 #include <wx/string.h>
 
 #include "core/image/ImageTypes.h"
+#include "core/seed/TSeed.h"
 
 struct TSavedSeed {
   // Longest file name a seed record can hold.
   static constexpr size_t kMaxFileNameLength = 260;
-  // Corner coordinate standing for the image's right edge (x) or bottom edge (y).
-  static constexpr int32_t kFarEdge = -1;
 
   wxString fileName;
   float hScale = 100.0f;
@@ -20,7 +19,10 @@ struct TSavedSeed {
   bool scaleLocked = true;
   bool scaleSnap = true;
   // Top-left, top-right, bottom-left, bottom-right.
-  TPoint quad[4] = {{0, 0}, {kFarEdge, 0}, {0, kFarEdge}, {kFarEdge, kFarEdge}};
+  TPoint quad[4] = {{0, 0},
+                    {TSeedSettings::kFarEdge, 0},
+                    {0, TSeedSettings::kFarEdge},
+                    {TSeedSettings::kFarEdge, TSeedSettings::kFarEdge}};
   float repeatLeft = 0.0f;
   float repeatTop = 0.0f;
   float repeatRight = 0.0f;

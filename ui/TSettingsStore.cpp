@@ -69,7 +69,7 @@ bool TryReadRepeat(const TSettingsStore& store, const wxString& key, float& valu
 // A corner coordinate is a pixel position or the far-edge marker.
 bool TryReadCorner(const TSettingsStore& store, const wxString& key, int32_t& value) {
   int32_t v = 0;
-  if (!store.TryReadInt(key, v) || v < TSavedSeed::kFarEdge) return false;
+  if (!store.TryReadInt(key, v) || v < TSeedSettings::kFarEdge) return false;
   value = v;
   return true;
 }

@@ -11,6 +11,9 @@
 // Everything of a seed but its images. Copying it is the read-only snapshot of a seed's
 // settings; the images stay with the record.
 struct TSeedSettings {
+  // Quad coordinate standing for the source image's right edge (x) or bottom edge (y).
+  static constexpr int32_t kFarEdge = -1;
+
   float hScale = 100;  // percent of the seed reference size
   float vScale = 100;
   bool scaleLocked = true;
@@ -18,7 +21,8 @@ struct TSeedSettings {
   bool needsGridPattern = false;
   bool gridShown = false;
   bool straightenShown = false;
-  TPoint quad[4] = {};  // top-left, top-right, bottom-left, bottom-right in sourceImage pixels
+  // Top-left, top-right, bottom-left, bottom-right in sourceImage pixels or kFarEdge.
+  TPoint quad[4] = {};
   uint32_t flipMask = 0;  // symmetry bits (kFlipVertical, kFlipHorizontal, kFlipBoth)
   bool yBalance = true;
   bool ccBalance = false;

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr int32_t kFar = 2147483647;
-
 bool SameQuad(const TPoint a[4], const TPoint b[4]) {
   for (int32_t i = 0; i < 4; ++i)
     if (a[i] != b[i]) return false;
@@ -60,9 +58,9 @@ void TSeedPipeline::SetCanvasSize(uint32_t width, uint32_t height) {
 TSeedSettings TSeedPipeline::DefaultSettings() {
   TSeedSettings s;
   s.quad[0] = {0, 0};
-  s.quad[1] = {kFar, 0};
-  s.quad[2] = {0, kFar};
-  s.quad[3] = {kFar, kFar};
+  s.quad[1] = {TSeedSettings::kFarEdge, 0};
+  s.quad[2] = {0, TSeedSettings::kFarEdge};
+  s.quad[3] = {TSeedSettings::kFarEdge, TSeedSettings::kFarEdge};
   for (int32_t i = 0; i < 4; ++i) s.autoQuad[i] = s.quad[i];
   return s;
 }

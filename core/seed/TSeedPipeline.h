@@ -44,7 +44,7 @@ public:
   uint32_t canvasHeight() const { return canvasHeight_; }
 
   // Settings a new seed from a file, a drop or the clipboard starts with (the quad's far
-  // corners at 2147483647; the analysis replaces it).
+  // corners at TSeedSettings::kFarEdge; the analysis replaces it).
   static TSeedSettings DefaultSettings();
 
   // Add a seed with settings. useAutomatic false is the restore path: hScale, vScale, quad and

@@ -5,8 +5,8 @@
 
 namespace {
 
-constexpr int32_t kFarMarker = 2147483647;
-constexpr int32_t kStoredFarMarker = -1;
+// The far-edge value new seeds carried in earlier versions; stored settings may still hold it.
+constexpr int32_t kOldFarEdge = 2147483647;
 
 bool FixScale(float& scale) {
   if (std::isfinite(scale) && scale >= TSeedSanitizer::kMinRestoredScale &&
@@ -18,7 +18,7 @@ bool FixScale(float& scale) {
 
 // The coordinate with a far-edge marker resolved; -1 when it lies outside 0..limit.
 int64_t Resolve(int32_t v, int32_t limit) {
-  if (v == kFarMarker || v == kStoredFarMarker) return limit;
+  if (v == TSeedSettings::kFarEdge || v == kOldFarEdge) return limit;
   return v >= 0 && v <= limit ? v : -1;
 }
 

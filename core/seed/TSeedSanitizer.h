@@ -24,8 +24,9 @@ public:
   static constexpr uint32_t kCellDropped = 8;     // repeat cell
 
   // A scale that is not finite or lies outside the restored range becomes 100 (kScalesDropped).
-  // Quad and autoQuad corners at -1 or 2147483647 mean the far edge of the source image; a quad
-  // with any other corner outside 0..sourceWidth, 0..sourceHeight, or that is not a convex
+  // Quad and autoQuad coordinates at TSeedSettings::kFarEdge (or 2147483647, the older form)
+  // mean the far edge of the source image; a quad with any other corner outside
+  // 0..sourceWidth, 0..sourceHeight, or that is not a convex
   // quadrilateral in the order top-left, top-right, bottom-left, bottom-right with edges of at
   // least kMinQuadEdge, becomes the whole image (kQuadDropped for quad). A repeat cell with a
   // non-finite value or a negative period becomes empty (kCellDropped); detectedRepeat likewise.

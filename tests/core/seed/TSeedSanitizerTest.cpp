@@ -1,4 +1,5 @@
 #include "core/seed/TSeedSanitizer.h"
+#include "core/seed/TSeedPipeline.h"
 
 #include <gtest/gtest.h>
 
@@ -24,12 +25,13 @@ TEST(TSeedSanitizer, DamagedScalesFallBackTo100) {
 
 TEST(TSeedSanitizer, FarEdgeMarkersMeanTheWholeImage) {
   TSeedSettings s;
-  // The default corners of a new seed and of a restored seed without corner keys both mean
-  // the whole image.
-  const TPoint fresh[4] = {{0, 0}, {2147483647, 0}, {0, 2147483647}, {2147483647, 2147483647}};
+  // The default corners of a new seed, of a restored seed without corner keys and the older
+  // far-edge form stored settings may hold all mean the whole image.
+  const TSeedSettings fresh = TSeedPipeline::DefaultSettings();
   const TPoint restored[4] = {{0, 0}, {-1, 0}, {0, -1}, {-1, -1}};
+  const TPoint older[4] = {{0, 0}, {2147483647, 0}, {0, 2147483647}, {2147483647, 2147483647}};
   const TPoint identity[4] = {{0, 0}, {640, 0}, {0, 480}, {640, 480}};
-  for (const TPoint* quad : {fresh, restored}) {
+  for (const TPoint* quad : {fresh.quad, restored, older}) {
     for (int32_t i = 0; i < 4; ++i) s.quad[i] = s.autoQuad[i] = quad[i];
     EXPECT_EQ(TSeedSanitizer::Sanitize(s, 640, 480), TSeedSanitizer::kChanged);
     for (int32_t i = 0; i < 4; ++i) {
