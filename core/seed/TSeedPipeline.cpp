@@ -288,6 +288,24 @@ TSeedResult TSeedPipeline::ApplySettings(int32_t index, const TSeedSettings& edi
   return Refresh(index);
 }
 
+TSeedResult TSeedPipeline::ApplyQuad(int32_t index, const TPoint quad[4]) {
+  if (index < 0 || static_cast<size_t>(index) >= seeds_.Count()) return Failed(TSeedStatus::kNoSeed);
+  TSeed& seed = seeds_[static_cast<size_t>(index)];
+  for (int32_t i = 0; i < 4; ++i) seed.quad[i] = quad[i];
+  if (!TSeedStraightener::ReanalyzeAfterEdit(seed, detector_, canvasWidth_, canvasHeight_))
+    return Failed(TSeedStatus::kOutOfMemory);
+  rescale_ = true;
+  return Refresh(index);
+}
+
+TSeedResult TSeedPipeline::ApplyRepeatCell(int32_t index, const float cell[4]) {
+  if (index < 0 || static_cast<size_t>(index) >= seeds_.Count()) return Failed(TSeedStatus::kNoSeed);
+  TSeed& seed = seeds_[static_cast<size_t>(index)];
+  SetCell(seed, cell[0], cell[1], cell[2], cell[3]);
+  seed.needsGridPattern = false;
+  return Refresh(index);
+}
+
 int32_t TSeedPipeline::Remove(int32_t index) {
   const int32_t count = static_cast<int32_t>(seeds_.Count());
   if (index < 0 || index >= count) return count == 0 ? -1 : index;

@@ -83,6 +83,13 @@ public:
   // flipMask) into the seed: a changed quad straightens again, a changed quad or balance
   // switch forces a rescale; then Refresh.
   TSeedResult ApplySettings(int32_t index, const TSeedSettings& edited);
+  // Corners placed by hand: straightens again, detects the pattern of the new straightImage
+  // without skew search (scales from it when one is found), then Refresh with a rescale, so the
+  // scaled image shows the new geometry even at an unchanged size.
+  TSeedResult ApplyQuad(int32_t index, const TPoint quad[4]);
+  // A repeat cell chosen by hand (straightImage pixels; all zero for no pattern): stored,
+  // needsGridPattern cleared, then Refresh (the scales snap to the new cell).
+  TSeedResult ApplyRepeatCell(int32_t index, const float cell[4]);
 
   // The next Prepare rebuilds scaledImage even at an unchanged size (straightImage or the
   // balance switches changed behind the pipeline's back).

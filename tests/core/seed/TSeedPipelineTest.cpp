@@ -526,3 +526,71 @@ TEST_F(SeedPipelineTest, SeedsBeyondTheSizeLimitAreRefused) {
             TSeedStatus::kTooLarge);
   EXPECT_EQ(seeds_.Count(), 0u);
 }
+
+namespace {
+
+// Packed RGB rows of noise: no pattern for the detector to find.
+std::vector<uint8_t> NoiseBlock(int32_t w, int32_t h, uint32_t seed) {
+  std::vector<uint8_t> block(static_cast<size_t>(w) * h * 3);
+  uint32_t state = seed;
+  for (uint8_t& v : block) {
+    state = state * 1664525u + 1013904223u;
+    v = static_cast<uint8_t>(state >> 24);
+  }
+  return block;
+}
+
+class SeedPipelineEditTest : public ::testing::Test {
+protected:
+  SeedPipelineEditTest() { pipeline_.SetCanvasSize(256, 256); }
+  TSeedSet seeds_;
+  TSeedPipeline pipeline_{seeds_};
+};
+
+TEST_F(SeedPipelineEditTest, CornersPlacedByHandRebuildTheScaledImageAtAnUnchangedSize) {
+  const std::vector<uint8_t> block = NoiseBlock(120, 90, 7);
+  TSeedSettings settings = TSeedPipeline::DefaultSettings();
+  settings.yBalance = false;
+  settings.scaleSnap = false;
+  ASSERT_TRUE(pipeline_.AddFromPixels(block.data(), 120, 90, 360, true, -1, settings).Ok());
+  TSeed& seed = seeds_[0];
+  // Two crops of the same size at different places: the scaled size stays, the pixels move.
+  const TPoint right[4] = {{10, 0}, {120, 0}, {10, 90}, {120, 90}};
+  const TPoint left[4] = {{0, 0}, {110, 0}, {0, 90}, {110, 90}};
+  ASSERT_TRUE(pipeline_.ApplyQuad(0, right).Ok());
+  const auto before = CopyOf(*seed.scaledImage);
+  ASSERT_TRUE(pipeline_.ApplyQuad(0, left).Ok());
+  for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(seed.quad[i], left[i]) << i;
+  EXPECT_EQ(seed.straightImage->width, 110);
+  ASSERT_EQ(seed.scaledImage->width, before->width);
+  ASSERT_EQ(seed.scaledImage->height, before->height);
+  EXPECT_FALSE(pipeline_.RescalePending());
+  TBitmap3U8 expected;
+  ASSERT_TRUE(expected.ResizeTo(before->width, before->height, *seed.equalImage));
+  EXPECT_TRUE(SamePixels(*seed.scaledImage, expected));
+  EXPECT_FALSE(SamePixels(*seed.scaledImage, *before));
+}
+
+TEST_F(SeedPipelineEditTest, ARepeatCellChosenByHandIsKeptAndSnapsTheScales) {
+  const std::unique_ptr<TBitmap3U8> image = seedimages::Grey(160, 120, [](int32_t x, int32_t y) {
+    return ((x * 37 + y * 91) * 2654435761u >> 24) & 0xFF;
+  });
+  ASSERT_TRUE(pipeline_.AddFromPixels(image->RowPtr(0), 160, 120, image->GetStride(), true, -1,
+                                      TSeedPipeline::DefaultSettings()).Ok());
+  TSeed& seed = seeds_[0];
+  ASSERT_TRUE(seed.needsGridPattern);
+  const float cell[4] = {3, 5, 43, 35};  // a quarter of the width, a quarter of the height
+  const TSeedResult r = pipeline_.ApplyRepeatCell(0, cell);
+  ASSERT_TRUE(r.Ok());
+  EXPECT_FALSE(seed.needsGridPattern);
+  EXPECT_FLOAT_EQ(seed.PeriodX(), 40);
+  EXPECT_FLOAT_EQ(seed.PeriodY(), 30);
+  // Snapped: the scaled periods divide the canvas.
+  float px = 0, py = 0;
+  seed.ScaledPeriods(&px, &py);
+  ASSERT_GT(px, 0);
+  ASSERT_GT(py, 0);
+  EXPECT_NEAR(std::fmod(256.0f, px), 0, 0.05f * px) << px;
+}
+
+}  // namespace
