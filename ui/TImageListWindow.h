@@ -27,6 +27,7 @@ public:
   int32_t Margin() const { return margin_; }
   int32_t ThumbnailHeight() const { return thumbHeight_; }
   wxSize ThumbnailSize(int32_t index) const { return items_[index].thumbnail.GetSize(); }
+  const wxBitmap& Thumbnail(int32_t index) const { return items_[index].thumbnail; }
   // Unscrolled x where item `index` starts.
   int32_t ItemStart(int32_t index) const;
   // Item under an unscrolled x, -1 when none.

@@ -35,6 +35,7 @@
 #include "ui/TPanelEnabling.h"
 #include "ui/TPanelIds.h"
 #include "ui/TSavedSeedAdapter.h"
+#include "ui/TSeedDialogRunner.h"
 #include "ui/TSeedListPersistence.h"
 #include "ui/TSettingsKeys.h"
 #include "ui/TSettingsStore.h"
@@ -285,14 +286,22 @@ void TPlugPanel::ApplyPendingSeedEdits(int32_t index) {
   if (!TSeedControlValues::ChangesSeed(edited, seed)) return;
 
   ++seedRefreshCount_;
-  wxBusyCursor busy;
-  const TSeedResult result = pipeline_.ApplySettings(index, edited);
+  TSeedResult result;
+  {
+    wxBusyCursor busy;
+    result = pipeline_.ApplySettings(index, edited);
+  }
+  ShowPreparedSeed(index, result);
+}
+
+void TPlugPanel::ShowPreparedSeed(int32_t index, const TSeedResult& result) {
   if (!result.Ok()) {
     TSeedMessage message;
     if (TSeedMessages::ForPrepare(result.status, &message)) {
       ShowMessage(message.caption, message.text, wxOK | wxICON_ERROR);
     }
   }
+  TSeed& seed = seeds_[index];
   TPanelControls& c = *controls_;
   c.seedEdit->ShowSeed(&seed);
   c.seedList->UpdateItem(seed.scaledImage.get(), index, false);
@@ -446,10 +455,41 @@ int32_t TPlugPanel::RestoreLastSeeds() {
 void TPlugPanel::RunAutoShow() {
   const int32_t selected = SelectedSeed();
   if (selected < 0) return;
-  // The straighten and pattern grid dialogs are not part of the editor yet: the rules still
-  // mark the seed, so a dialog added later opens once per seed as intended.
-  TSeedAutoShow::Straighten(&seeds_[selected], straightenAutoShow_);
-  TSeedAutoShow::PatternGrid(&seeds_[selected], gridAutoShow_);
+  // Each rule marks the seed, so a dialog opens by itself at most once per seed.
+  if (TSeedAutoShow::Straighten(&seeds_[selected], straightenAutoShow_)) OpenStraightenDialog();
+  if (SelectedSeed() == selected && TSeedAutoShow::PatternGrid(&seeds_[selected], gridAutoShow_))
+    OpenPatternGridDialog();
+}
+
+void TPlugPanel::OpenStraightenDialog() {
+  const int32_t selected = SelectedSeed();
+  if (selected < 0 || IsGenerating()) return;
+  ApplyPendingSeedEdits(selected);
+  TSeedDialogRunner runner(this, seeds_, pipeline_, *config_);
+  const TSeedDialogOutcome outcome = runner.Straighten(selected, straightenAutoShow_);
+  straightenAutoShow_ = outcome.mode;
+  if (!outcome.changed) return;
+  ++seedRefreshCount_;
+  ShowPreparedSeed(selected, outcome.result);
+  // New corners may reveal (or lose) the pattern: the pattern grid dialog may follow.
+  TSeed& seed = seeds_[selected];
+  if (gridAutoShow_ == TSeedAutoShow::kGridAlways ||
+      (gridAutoShow_ == TSeedAutoShow::kGridWhenNeeded && seed.needsGridPattern)) {
+    seed.gridShown = false;
+    if (TSeedAutoShow::PatternGrid(&seed, gridAutoShow_)) OpenPatternGridDialog();
+  }
+}
+
+void TPlugPanel::OpenPatternGridDialog() {
+  const int32_t selected = SelectedSeed();
+  if (selected < 0 || IsGenerating()) return;
+  ApplyPendingSeedEdits(selected);
+  TSeedDialogRunner runner(this, seeds_, pipeline_, *config_);
+  const TSeedDialogOutcome outcome = runner.PatternGrid(selected, gridAutoShow_);
+  gridAutoShow_ = outcome.mode;
+  if (!outcome.changed) return;
+  ++seedRefreshCount_;
+  ShowPreparedSeed(selected, outcome.result);
 }
 
 void TPlugPanel::DropFiles(const std::vector<std::wstring>& paths) {
@@ -538,13 +578,9 @@ void TPlugPanel::OnFullScreen(wxCommandEvent&) {
   preview.ShowModal();
 }
 
-void TPlugPanel::OnStraighten(wxCommandEvent&) {
-  // The straighten dialog is not part of the editor yet.
-}
+void TPlugPanel::OnStraighten(wxCommandEvent&) { OpenStraightenDialog(); }
 
-void TPlugPanel::OnPatternGrid(wxCommandEvent&) {
-  // The pattern grid dialog is not part of the editor yet.
-}
+void TPlugPanel::OnPatternGrid(wxCommandEvent&) { OpenPatternGridDialog(); }
 
 void TPlugPanel::OnRightSide(wxCommandEvent&) {
   controls_->SetRightSideGrowable(!controls_->RightSideGrowable());

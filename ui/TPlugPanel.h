@@ -70,6 +70,8 @@ public:
 
   // For the hosts and tests.
   TPanelControls& Controls() { return *controls_; }
+  int32_t PatternGridAutoShow() const { return gridAutoShow_; }
+  int32_t StraightenAutoShow() const { return straightenAutoShow_; }
   TCanvasImage& Canvas() { return *canvas_; }
   TSeedSet& Seeds() { return seeds_; }
   TCanvasHistory& History() { return history_; }
@@ -88,6 +90,12 @@ private:
   void ApplySeedToControls(const TSeed* seed);
   void ShowControlValues(const TSeedControlValues& values);
   void RunAutoShow();
+  // The seed dialogs for the selected seed; edits still waiting in seedApplyTimer reach the
+  // seed first, so showing the seed afterwards cannot undo them.
+  void OpenStraightenDialog();
+  void OpenPatternGridDialog();
+  // The seed at index was prepared again: its views and controls follow, a failure is shown.
+  void ShowPreparedSeed(int32_t index, const TSeedResult& result);
   void AddPendingDrops();
   void GenerateCommand(bool currentSeedOnly);
   TSeedControlValues ReadControls() const;
