@@ -39,6 +39,9 @@ struct TSeed : TSeedSettings {
   std::unique_ptr<TBitmap3U8> scaledImage;
   std::unique_ptr<TBitmap1U8> mask;  // exclusion mask at the size of scaledImage, or none
   std::unique_ptr<TBitmap3U8> sourceImage;
+  // The next preparation rebuilds scaledImage even at an unchanged size: straightImage or the
+  // balance switches changed since it was made.
+  bool rescalePending = false;
 
   // The quad is (0,0), (w,0), (0,h), (w,h) for the source image's size.
   bool IsIdentityQuad() const;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "core/seed/SeedMaskFromImage.h"
 #include "core/seed/TScaleSnapper.h"
 #include "core/seed/TSeedBudget.h"
 #include "core/seed/TSeedSanitizer.h"
@@ -46,6 +47,13 @@ TSeedResult Failed(TSeedStatus status) {
   return r;
 }
 
+TSeedAddition PlainAddition(bool useAutomatic, const TSeedSettings& settings) {
+  TSeedAddition addition;
+  addition.settings = settings;
+  addition.useAutomatic = useAutomatic;
+  return addition;
+}
+
 }  // namespace
 
 TSeedPipeline::TSeedPipeline(TSeedSet& seeds) : seeds_(seeds) {}
@@ -67,6 +75,15 @@ TSeedSettings TSeedPipeline::DefaultSettings() {
 
 TSeedResult TSeedPipeline::AddFromFile(const std::wstring& path, bool useAutomatic, int32_t index,
                                        const TSeedSettings& settings) {
+  return AddFromFile(path, index, PlainAddition(useAutomatic, settings));
+}
+
+TSeedResult TSeedPipeline::AddFromPixels(const uint8_t* pixels, int32_t width, int32_t height, int32_t stride,
+                                         bool useAutomatic, int32_t index, const TSeedSettings& settings) {
+  return AddFromPixels(pixels, width, height, stride, index, PlainAddition(useAutomatic, settings));
+}
+
+TSeedResult TSeedPipeline::AddFromFile(const std::wstring& path, int32_t index, const TSeedAddition& addition) {
   TSeed seed;
   seed.fileName = path;
   if (!Allocate(seed.sourceImage)) return Failed(TSeedStatus::kOutOfMemory);
@@ -77,11 +94,11 @@ TSeedResult TSeedPipeline::AddFromFile(const std::wstring& path, bool useAutomat
     r.loadCode = code != kLoadOk ? code : kLoadFailed;
     return r;
   }
-  return AddLoaded(seed, useAutomatic, index, settings);
+  return AddLoaded(seed, index, addition);
 }
 
 TSeedResult TSeedPipeline::AddFromPixels(const uint8_t* pixels, int32_t width, int32_t height, int32_t stride,
-                                         bool useAutomatic, int32_t index, const TSeedSettings& settings) {
+                                         int32_t index, const TSeedAddition& addition) {
   if (!pixels || width <= 0 || height <= 0 || static_cast<int64_t>(stride) < static_cast<int64_t>(width) * 3)
     return Failed(TSeedStatus::kBadPixels);
   if (!TSeedBudget::kSeedLimit.Allows(static_cast<uint64_t>(width), static_cast<uint64_t>(height)))
@@ -93,10 +110,12 @@ TSeedResult TSeedPipeline::AddFromPixels(const uint8_t* pixels, int32_t width, i
   const size_t rowBytes = static_cast<size_t>(width) * 3;
   for (int32_t y = 0; y < height; ++y)
     std::memcpy(seed.sourceImage->RowPtr(y), pixels + static_cast<ptrdiff_t>(y) * stride, rowBytes);
-  return AddLoaded(seed, useAutomatic, index, settings);
+  return AddLoaded(seed, index, addition);
 }
 
-TSeedResult TSeedPipeline::AddLoaded(TSeed& seed, bool useAutomatic, int32_t index, const TSeedSettings& settings) {
+TSeedResult TSeedPipeline::AddLoaded(TSeed& seed, int32_t index, const TSeedAddition& addition) {
+  const TSeedSettings& settings = addition.settings;
+  const bool useAutomatic = addition.useAutomatic;
   const std::wstring name = seed.fileName;
   static_cast<TSeedSettings&>(seed) = settings;
   seed.fileName = name;
@@ -113,6 +132,14 @@ TSeedResult TSeedPipeline::AddLoaded(TSeed& seed, bool useAutomatic, int32_t ind
   if (!Analyse(seed, &skewAngle)) return Failed(TSeedStatus::kOutOfMemory);
 
   if (!useAutomatic && !Restore(seed, settings)) return Failed(TSeedStatus::kOutOfMemory);
+  if (addition.scaleGiven) {
+    seed.hScale = addition.hScale;
+    seed.vScale = addition.vScale;
+    seed.scaleLocked = addition.hScale == addition.vScale;
+    seed.scaleSnap = false;
+  }
+  if (addition.maskPicture && !SeedMaskFromImage(seed, *addition.maskPicture, &seed.mask))
+    return Failed(TSeedStatus::kOutOfMemory);
 
   TScaleSnapper::SnapSeedScales(seed, static_cast<uint32_t>(seed.straightImage->width),
                                 static_cast<uint32_t>(seed.straightImage->height), canvasWidth_, canvasHeight_);
@@ -235,13 +262,13 @@ TSeedStatus TSeedPipeline::Prepare(TSeed& seed) {
 
   if (!Allocate(seed.scaledImage)) return TSeedStatus::kOutOfMemory;
   TBitmap3U8& scaled = *seed.scaledImage;
-  if (rescale_ || !scaled.HasPixels() || scaled.width != width || scaled.height != height) {
+  if (seed.rescalePending || !scaled.HasPixels() || scaled.width != width || scaled.height != height) {
     // The new scaled image and its mask, with this seed's other images and every other seed's.
     const uint64_t pixels = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
     const uint64_t fixed = TSeedBudget::FixedBytes(seed);
     if (!TSeedBudget::Fits(seeds_, &seed, fixed + pixels * (seed.mask ? 4 : 3))) return TSeedStatus::kOverBudget;
     if (!scaled.ResizeTo(width, height, equal)) return TSeedStatus::kScaleFailed;
-    rescale_ = false;
+    seed.rescalePending = false;
   }
 
   if (seed.mask && !seed.mask->HasPixels()) seed.mask.reset();
@@ -271,7 +298,7 @@ TSeedResult TSeedPipeline::ApplySettings(int32_t index, const TSeedSettings& edi
   if (index < 0 || static_cast<size_t>(index) >= seeds_.Count()) return Failed(TSeedStatus::kNoSeed);
   TSeed& seed = seeds_[static_cast<size_t>(index)];
   const bool quadChanged = !SameQuad(seed.quad, edited.quad);
-  if (seed.yBalance != edited.yBalance || seed.ccBalance != edited.ccBalance) rescale_ = true;
+  if (seed.yBalance != edited.yBalance || seed.ccBalance != edited.ccBalance) seed.rescalePending = true;
   seed.hScale = edited.hScale;
   seed.vScale = edited.vScale;
   seed.scaleLocked = edited.scaleLocked;
@@ -283,7 +310,7 @@ TSeedResult TSeedPipeline::ApplySettings(int32_t index, const TSeedSettings& edi
   if (quadChanged) {
     for (int32_t i = 0; i < 4; ++i) seed.quad[i] = edited.quad[i];
     if (!TSeedStraightener::Straighten(seed)) return Failed(TSeedStatus::kOutOfMemory);
-    rescale_ = true;
+    seed.rescalePending = true;
   }
   return Refresh(index);
 }

@@ -10,6 +10,7 @@
 #include "core/image/TBitmap1Core.h"
 #include "core/seed/TPatternDetector.h"
 #include "core/seed/TSeed.h"
+#include "core/seed/TSeedAddition.h"
 #include "core/seed/TSeedEqualizer.h"
 #include "core/seed/TSeedResult.h"
 #include "core/seed/TSeedSet.h"
@@ -56,6 +57,11 @@ public:
   // pixels: height rows of width packed 8-bit RGB triples, rows stride bytes apart.
   TSeedResult AddFromPixels(const uint8_t* pixels, int32_t width, int32_t height, int32_t stride,
                             bool useAutomatic, int32_t index, const TSeedSettings& settings);
+  // The same with everything the seed is added with: a scale override and an exclusion mask
+  // picture are applied before the single preparation.
+  TSeedResult AddFromFile(const std::wstring& path, int32_t index, const TSeedAddition& addition);
+  TSeedResult AddFromPixels(const uint8_t* pixels, int32_t width, int32_t height, int32_t stride, int32_t index,
+                            const TSeedAddition& addition);
 
   // Adds files with the default settings after the selected seed (at the front with no
   // selection, selected -1), going on after a failure. With wait, each file is first waited
@@ -91,11 +97,6 @@ public:
   // needsGridPattern cleared, then Refresh (the scales snap to the new cell).
   TSeedResult ApplyRepeatCell(int32_t index, const float cell[4]);
 
-  // The next Prepare rebuilds scaledImage even at an unchanged size (straightImage or the
-  // balance switches changed behind the pipeline's back).
-  void RequestRescale() { rescale_ = true; }
-  bool RescalePending() const { return rescale_; }
-
   // Removes the seed at index and destroys its images. Returns the selection that follows:
   // the same index (the next seed), the new last seed when index was the last, -1 when the
   // set is empty. An index outside the set removes nothing and is handed back.
@@ -103,13 +104,12 @@ public:
   void RemoveAll();
 
 private:
-  TSeedResult AddLoaded(TSeed& seed, bool useAutomatic, int32_t index, const TSeedSettings& settings);
+  TSeedResult AddLoaded(TSeed& seed, int32_t index, const TSeedAddition& addition);
   // The restore path of AddLoaded, after the analysis: false when straightening fails.
   bool Restore(TSeed& seed, const TSeedSettings& settings);
 
   TSeedSet& seeds_;
   uint32_t canvasWidth_ = 1024, canvasHeight_ = 1024;
-  bool rescale_ = false;
   TPatternDetector detector_;
   TSeedEqualizer equalizer_;
   TBitmap1U8 scratchMask_;

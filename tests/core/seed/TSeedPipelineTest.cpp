@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/seed/SeedImages.h"
+#include "core/seed/SeedMaskFromImage.h"
 #include "core/seed/TScaleSnapper.h"
 #include "core/seed/TSeedStraightener.h"
 #include "support/TestSupport.h"
@@ -269,7 +270,7 @@ TEST_F(SeedPipelineTest, ChangingLightRebuildsEqualAndScaledImagesAtTheSameSize)
   edited.yBalance = false;
   const TSeedResult r = pipeline_.ApplySettings(0, edited);
   ASSERT_TRUE(r.Ok());
-  EXPECT_FALSE(pipeline_.RescalePending());
+  EXPECT_FALSE(seed.rescalePending);
   EXPECT_TRUE(SamePixels(*seed.equalImage, *seed.straightImage));
   ASSERT_EQ(seed.scaledImage->width, scaledBefore->width);
   ASSERT_EQ(seed.scaledImage->height, scaledBefore->height);
@@ -301,6 +302,61 @@ TEST_F(SeedPipelineTest, MaskFollowsTheScaledSize) {
     ASSERT_EQ(seed.mask->height, seed.scaledImage->height);
     EXPECT_TRUE(seed.mask->IsUniform(seed.mask->Bounds(), 255)) << scale;
   }
+}
+
+TEST_F(SeedPipelineTest, ScaleAndMaskGivenWithTheSeedEqualTheEditsAppliedAfterwards) {
+  REQUIRE_TEXTURE(path, "bricks1.jpg");
+  TBitmap3U8 picture;  // left third black: excluded
+  ASSERT_TRUE(picture.Create(90, 60));
+  picture.FillRect({0, 0, 90, 60}, 255, 255, 255);
+  picture.FillRect({0, 0, 30, 60}, 0, 0, 0);
+  TBitmap3U8 white;
+  ASSERT_TRUE(white.Create(8, 8));
+  white.FillRect({0, 0, 8, 8}, 255, 255, 255);
+
+  // The edits one after the other, each preparing the seed again.
+  ASSERT_TRUE(pipeline_.AddFromFile(Wide(path), true, -1, TSeedPipeline::DefaultSettings()).Ok());
+  TSeedSettings edited = seeds_[0];
+  edited.hScale = 70;
+  edited.vScale = 130;
+  edited.scaleLocked = false;
+  edited.scaleSnap = false;
+  ASSERT_TRUE(pipeline_.ApplySettings(0, edited).Ok());
+  ASSERT_TRUE(SeedMaskFromImage(seeds_[0], picture, &seeds_[0].mask));
+  ASSERT_EQ(pipeline_.Prepare(seeds_[0]), TSeedStatus::kOk);
+
+  // Everything at once.
+  TSeedAddition addition;
+  addition.settings = TSeedPipeline::DefaultSettings();
+  addition.scaleGiven = true;
+  addition.hScale = 70;
+  addition.vScale = 130;
+  addition.maskPicture = &picture;
+  ASSERT_TRUE(pipeline_.AddFromFile(Wide(path), -1, addition).Ok());
+  addition.maskPicture = &white;
+  addition.hScale = addition.vScale = 80;
+  ASSERT_TRUE(pipeline_.AddFromFile(Wide(path), -1, addition).Ok());
+
+  const TSeed& stepwise = seeds_[0];
+  const TSeed& once = seeds_[1];
+  EXPECT_EQ(once.hScale, 70);
+  EXPECT_EQ(once.vScale, 130);
+  EXPECT_FALSE(once.scaleSnap);
+  EXPECT_FALSE(once.scaleLocked);
+  EXPECT_TRUE(SamePixels(*once.scaledImage, *stepwise.scaledImage));
+  ASSERT_TRUE(once.mask && stepwise.mask);
+  ASSERT_EQ(once.mask->width, once.scaledImage->width);
+  ASSERT_EQ(once.mask->height, once.scaledImage->height);
+  int32_t excluded = 0;
+  for (int32_t y = 0; y < once.mask->height; ++y) {
+    ASSERT_EQ(0, std::memcmp(once.mask->Row(y), stepwise.mask->Row(y), static_cast<size_t>(once.mask->width)));
+    for (int32_t x = 0; x < once.mask->width; ++x) excluded += once.mask->At(x, y) == 0;
+  }
+  const double share = static_cast<double>(excluded) / (once.mask->width * once.mask->height);
+  EXPECT_NEAR(share, 1.0 / 3.0, 0.05);
+  // An all-white picture excludes nothing: no mask at all; equal scales lock.
+  EXPECT_FALSE(seeds_[2].mask);
+  EXPECT_TRUE(seeds_[2].scaleLocked);
 }
 
 TEST_F(SeedPipelineTest, PixelBlocksAreCopiedRowByRowOrRefused) {
