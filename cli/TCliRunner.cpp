@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "cli/CliFiles.h"
 #include "cli/SeedAnalysisJson.h"
@@ -13,27 +14,31 @@
 #include "cli/TCliInterrupt.h"
 #include "cli/TCliSeedLoader.h"
 #include "core/engine/TCanvasImage.h"
-#include "core/engine/TEngineContext.h"
-#include "core/engine/TSynthesizer.h"
 #include "core/generation/GenerationResultText.h"
-#include "core/generation/GenerationSeed.h"
-#include "core/generation/TPixGenWorker.h"
+#include "core/generation/TGenerationSession.h"
 #include "core/image/WidePath.h"
-#include "core/seed/TSeedSet.h"
 
 namespace {
 
 constexpr long kPollNanoseconds = 50 * 1000 * 1000;
 
 // The message of a failed job: the editor's text for the code, else a plain description.
-std::string JobFailureText(int32_t result) {
+std::string JobFailureText(TGenerationResult result) {
   std::string text;
-  if (WideToUtf8(GenerationResultText(result), &text)) return text;  // false for a code without text
+  if (WideToUtf8(GenerationResultText(result), &text)) return text;  // false for a result without text
   switch (result) {
-    case kGenerateAborted: return "the generation was stopped";
-    case kGenerateNoSeed: return "no usable seed image";
-    case kGenerateEmptyRect: return "the rectangle to generate is empty";
-    default: return "error " + std::to_string(result);
+    case TGenerationResult::kAborted: return "the generation was stopped";
+    case TGenerationResult::kNoSeed: return "no usable seed image";
+    case TGenerationResult::kEmptyRect: return "the rectangle to generate is empty";
+    default: return "error " + std::to_string(static_cast<int32_t>(result));
+  }
+}
+
+std::string StartFailureText(TStartResult result) {
+  switch (result) {
+    case TStartResult::kNoSeed: return "no usable seed image";
+    case TStartResult::kOutOfMemory: return "out of memory binding the canvas";
+    default: return "Error generating image";
   }
 }
 
@@ -99,15 +104,15 @@ int TCliRunner::LoadCanvas(TCanvasImage* canvas) {
   return kExitOk;
 }
 
-int TCliRunner::LoadSeeds(TSeedSet& seeds, int32_t canvasWidth, int32_t canvasHeight) {
-  TCliSeedLoader loader(seeds, canvasWidth, canvasHeight);
+int TCliRunner::LoadSeeds(TGenerationSession& session) {
+  TCliSeedLoader loader(session.Pipeline());
   for (const TCliSeedArg& arg : options_.seeds) {
     TCliSeedFailure failure;
     if (!loader.Add(arg, options_, &failure))
       return Error(kExitInput, "cannot read '" + failure.file + "': " + failure.reason);
     if (options_.analyze) {
-      const TSeed& seed = seeds[seeds.Count() - 1];
-      std::fprintf(out_, "%s\n", SeedAnalysisJson(arg.path, seed, loader.LastSkewAngle()).c_str());
+      const TSeedSet& seeds = session.Seeds();
+      std::fprintf(out_, "%s\n", SeedAnalysisJson(arg.path, seeds[seeds.Count() - 1], loader.LastSkewAngle()).c_str());
       std::fflush(out_);
     }
   }
@@ -129,51 +134,36 @@ int TCliRunner::Run() {
   }
   const int32_t width = canvas.image ? canvas.Width() : options_.width;
   const int32_t height = canvas.image ? canvas.Height() : options_.height;
-  TRect rect;
-  if (!ResolveCliRect(options_, width, height, &rect, &reason)) return Usage(reason);
+  TGenerationStart start;
+  if (!ResolveCliRect(options_, width, height, &start.rect, &reason)) return Usage(reason);
+  start.tiling = options_.tiling;
+  start.randomSeed = options_.randomSeed;
 
-  TEngineContext context;
-  context.pool.start(context.defaultPoolThreads());  // without pool threads the job runs alone
-  TSeedSet seeds;
-  if (const int code = LoadSeeds(seeds, width, height); code != kExitOk) return code;
+  TGenerationSession session;
+  session.Pipeline().SetCanvasSize(static_cast<uint32_t>(width), static_cast<uint32_t>(height));
+  if (const int code = LoadSeeds(session); code != kExitOk) return code;
   if (options_.analyze) return kExitOk;
 
-  TGenerationRequest request;
-  request.rect = rect;
-  request.tiling = options_.tiling;
-  request.randomSeed = options_.randomSeed != 0 ? options_.randomSeed : DrawGenerationSeed(context);
-  const std::string seedText = "random seed " + std::to_string(request.randomSeed);
-
-  // After the job the generated area counts as valid content; the synthesizer treats it as
-  // unknown until each patch is placed.
-  if (canvas.mask) canvas.mask->FillRect(rect, 255);
-  TSynthesizer synthesizer(&context, nullptr);
-  if (!synthesizer.bindCanvas(canvas.image.get(), canvas.mask.get()))
-    return Error(kExitGenerate, "generation failed (" + seedText + "): out of memory binding the canvas");
-
-  // From here a signal stops the job through its abort flag, and the worker is joined.
+  // From here a signal stops the job, and the job thread is joined.
   interrupt_.SetImmediate(false);
-  std::unique_ptr<TPixGenWorker> worker(new (std::nothrow) TPixGenWorker(
-      &synthesizer, &seeds, request, 0, static_cast<uint32_t>(seeds.Count())));
-  if (!worker || worker->Create() != wxTHREAD_NO_ERROR || worker->Run() != wxTHREAD_NO_ERROR)
-    return Error(kExitGenerate, "Error generating image");
+  const TStartResult started = session.Start(canvas, start);
+  const std::string seedText = "random seed " + std::to_string(session.RandomSeed());
+  if (started != TStartResult::kStarted)
+    return Error(kExitGenerate, "generation failed (" + seedText + "): " + StartFailureText(started));
 
-  while (worker->running) {
-    // Raised again on every pass: the job clears the flag once when it starts.
-    if (interrupt_.Requested()) synthesizer.abortRequested = true;
-    if (worker->generating) progress_.Update(synthesizer.progress, Seconds());
+  while (session.IsJobRunning()) {
+    // Asked again on every pass: the job clears the request once when it starts.
+    if (interrupt_.Requested()) session.Abort();
+    if (session.IsGenerating()) progress_.Update(session.Progress(), Seconds());
     timespec pause{0, kPollNanoseconds};
     nanosleep(&pause, nullptr);  // a signal cuts the pause short
   }
-  worker->Wait();
-  const int32_t result = worker->result;
-  worker.reset();
-  synthesizer.reset();
+  const TGenerationResult result = session.Finish();
 
   const bool interrupted = interrupt_.Requested();
-  progress_.Finish(result == kGenerateOk && !interrupted, Seconds());
+  progress_.Finish(result == TGenerationResult::kOk && !interrupted, Seconds());
   if (interrupted) return Interrupted();
-  if (result != kGenerateOk)
+  if (result != TGenerationResult::kOk)
     return Error(kExitGenerate, "generation failed (" + seedText + "): " + JobFailureText(result));
 
   errno = 0;

@@ -1,6 +1,6 @@
 #pragma once
 // One run of the command-line generator: checks the output, reads the canvas and the seeds,
-// runs the generation job exactly as the editor's Generate command does, and writes the file.
+// generates through the same session as the editor, and writes the file.
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -9,7 +9,7 @@
 #include "cli/TCliProgress.h"
 
 class TCliInterrupt;
-class TSeedSet;
+class TGenerationSession;
 struct TCanvasImage;
 
 class TCliRunner {
@@ -27,7 +27,7 @@ private:
   int Error(int code, const std::string& message);
   int Interrupted();
   int LoadCanvas(TCanvasImage* canvas);
-  int LoadSeeds(TSeedSet& seeds, int32_t canvasWidth, int32_t canvasHeight);
+  int LoadSeeds(TGenerationSession& session);
   double Seconds() const;
 
   const TCliOptions& options_;

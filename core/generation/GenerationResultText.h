@@ -1,10 +1,10 @@
 #pragma once
-// The user-facing text for the result code of a generation job.
-#include <cstdint>
+// The user-facing text for the result of a generation job.
+#include "core/generation/TGenerationResult.h"
 
 // Caption of the message box that shows a failed generation.
 extern const wchar_t* const kGenerationErrorCaption;
 
-// The message for a result code, or null for the codes that show none (0, -1, -3, -4 and any
-// code not listed).
-const wchar_t* GenerationResultText(int32_t result);
+// The message for a result, or null for those that show none (kOk, kAborted, kNoSeed,
+// kEmptyRect).
+const wchar_t* GenerationResultText(TGenerationResult result);

@@ -24,21 +24,21 @@ int32_t TPixGenWorker::runJob() {
 
   const bool seedsGiven = seedCount > 0 && seeds && static_cast<uint64_t>(firstSeed) + seedCount <= seeds->Count();
   if (!seedsGiven) {
-    result = kJobNoSeed;
+    result = static_cast<int32_t>(TGenerationResult::kNoSeed);
     running = false;
     return result;
   }
   for (uint32_t i = 0; i < seedCount; ++i) {
     const TSeed& seed = (*seeds)[firstSeed + i];
     if (!seed.scaledImage) {  // an unprepared seed cannot be used
-      result = kJobNoSeed;
+      result = static_cast<int32_t>(TGenerationResult::kNoSeed);
       running = false;
       return result;
     }
     float periodX, periodY;
     seed.ScaledPeriods(&periodX, &periodY);
     if (!synthesizer->addSeed(seed.scaledImage.get(), seed.mask.get(), seed.flipMask, periodX, periodY)) {
-      result = kJobOutOfMemory;
+      result = static_cast<int32_t>(TGenerationResult::kSeedOutOfMemory);
       running = false;
       return result;
     }
@@ -46,7 +46,7 @@ int32_t TPixGenWorker::runJob() {
   }
 
   if (synthesizer->abortRequested) {
-    result = kJobAborted;
+    result = static_cast<int32_t>(TGenerationResult::kAborted);
   } else {
     generating = true;
     result = synthesizer->generate(request, true);

@@ -9,14 +9,10 @@
 #include <wx/thread.h>
 
 #include "core/engine/TGenerationRequest.h"
+#include "core/generation/TGenerationResult.h"
 
 class TSeedSet;
 class TSynthesizer;
-
-// Result codes of the job itself, next to those of TSynthesizer::generate.
-constexpr int32_t kJobNoSeed = -3;        // no seed given to the job
-constexpr int32_t kJobOutOfMemory = -7;   // adding a seed failed for lack of memory
-constexpr int32_t kJobAborted = -1;       // stopped while the seeds were being added
 
 class TPixGenWorker : public wxThread {
 public:
@@ -29,7 +25,7 @@ public:
   TSynthesizer* synthesizer;
   std::atomic<bool> running{true};      // until the entry operation returns
   std::atomic<bool> generating{false};  // the seeds are in and the synthesis is about to start
-  std::atomic<int32_t> result{0};       // 0 until known
+  std::atomic<int32_t> result{0};       // a TGenerationResult code; 0 until known
   TGenerationRequest request;
   TSeedSet* seeds;
   uint32_t firstSeed;

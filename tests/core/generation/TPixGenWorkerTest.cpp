@@ -65,7 +65,7 @@ TEST_F(TPixGenWorkerTest, JobsWithoutUsableSeedsEndWithMinus3) {
     TPixGenWorker worker(&rig.synthesizer, &seeds, request, c.first, c.count);
     ASSERT_EQ(worker.Run(), wxTHREAD_NO_ERROR);
     worker.Wait();
-    EXPECT_EQ(worker.result, kJobNoSeed);
+    EXPECT_EQ(worker.result, static_cast<int32_t>(TGenerationResult::kNoSeed));
     EXPECT_FALSE(worker.running);
     EXPECT_FALSE(worker.generating);
     EXPECT_TRUE(rig.canvas.image->IsUniformColor(0, 0, 0));
@@ -115,17 +115,21 @@ TEST_F(TPixGenWorkerTest, AbortWhileAddingSeedsEndsWithMinus1BeforeGenerating) {
   while (!worker.firstSeedIn) std::this_thread::yield();
   rig.synthesizer.abortRequested = true;
   worker.Wait();
-  EXPECT_EQ(worker.result, kJobAborted);
+  EXPECT_EQ(worker.result, static_cast<int32_t>(TGenerationResult::kAborted));
   EXPECT_FALSE(worker.running);
   EXPECT_FALSE(worker.generating);
   EXPECT_TRUE(rig.canvas.image->IsUniformColor(0, 0, 0));
 }
 
 TEST(GenerationResultTextTest, OnlyFailuresTheUserCanActOnHaveAMessage) {
-  for (int32_t code : {0, -1, -3, -4, 5, -8}) EXPECT_EQ(GenerationResultText(code), nullptr) << code;
-  for (int32_t code : {-2, -5, -6, -7}) EXPECT_NE(GenerationResultText(code), nullptr) << code;
-  EXPECT_EQ(std::wstring(GenerationResultText(-2)), std::wstring(GenerationResultText(-6)));
-  EXPECT_NE(std::wstring(GenerationResultText(-5)), std::wstring(GenerationResultText(-7)));
+  // Codes from the synthesizer and the job keep their numbers; unknown codes are failures.
+  for (int32_t code : {0, -1, -3, -4}) EXPECT_EQ(GenerationResultText(GenerationResultFromCode(code)), nullptr) << code;
+  for (int32_t code : {-2, -5, -6, -7, 5, -8})
+    EXPECT_NE(GenerationResultText(GenerationResultFromCode(code)), nullptr) << code;
+  EXPECT_EQ(std::wstring(GenerationResultText(TGenerationResult::kFailed)),
+            std::wstring(GenerationResultText(TGenerationResult::kCanvasTooSmall)));
+  EXPECT_NE(std::wstring(GenerationResultText(TGenerationResult::kSeedTooSmall)),
+            std::wstring(GenerationResultText(TGenerationResult::kSeedOutOfMemory)));
 }
 
 }  // namespace
