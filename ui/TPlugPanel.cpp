@@ -15,6 +15,7 @@
 #include <wx/settings.h>
 #include <wx/utils.h>
 
+#include "core/generation/GenerationResultText.h"
 #include "core/image/ImageFileFormats.h"
 #include "core/seed/TScaleSnapper.h"
 #include "core/seed/TSeedAutoShow.h"
@@ -48,6 +49,8 @@ namespace {
 using Ids = TPanelIds;
 
 constexpr int kDropGatherMs = 400;
+constexpr int kProgressPeriodMs = 250;
+constexpr int kFirstProgress = 3;
 
 }  // namespace
 
@@ -59,7 +62,8 @@ TPlugPanel::TPlugPanel(TCanvasImage* hostCanvas, wxWindow* parent, int width, in
       ownSink_(sink ? nullptr : std::make_unique<TMessageBoxSink>()),
       sink_(sink ? sink : ownSink_.get()),
       canvas_(hostCanvas ? hostCanvas : &ownCanvas_),
-      pipeline_(seeds_),
+      seeds_(session_.Seeds()),
+      pipeline_(session_.Pipeline()),
       progressTimer_(this, Ids::kProgressTimer),
       seedApplyTimer_(this, Ids::kSeedApplyTimer),
       dropTimer_(this, Ids::kDropTimer) {
@@ -146,6 +150,7 @@ TPlugPanel::TPlugPanel(TCanvasImage* hostCanvas, wxWindow* parent, int width, in
 
 TPlugPanel::~TPlugPanel() {
   destroying_ = true;
+  if (IsGenerating()) FinishJob(true);
   progressTimer_.Stop();
   seedApplyTimer_.Stop();
   dropTimer_.Stop();
@@ -668,7 +673,10 @@ bool TPlugPanel::IsGenerating() const { return generating_; }
 void TPlugPanel::OnGenerate(wxCommandEvent&) { GenerateCommand(!IsGenerating() && wxGetKeyState(WXK_SHIFT)); }
 
 void TPlugPanel::GenerateCommand(bool currentSeedOnly) {
-  if (IsGenerating()) return;
+  if (IsGenerating()) {
+    FinishJob(true);
+    return;
+  }
   // Files dropped just before count: they join the seeds before the job reads them.
   AddPendingDrops();
   if (seeds_.Empty()) {
@@ -682,8 +690,89 @@ void TPlugPanel::GenerateCommand(bool currentSeedOnly) {
   const int32_t selected = SelectedSeed();
   if (selected >= 0) ApplyPendingSeedEdits(selected);
 
-  // Generation itself joins through the generation session.
-  static_cast<void>(currentSeedOnly);
+  TPanelControls& c = *controls_;
+  TCanvasWindow* view = c.canvas;
+  const int32_t tilingSelection = c.tiling->GetSelection();
+  const bool shifted = view->TakeShiftChanged();
+  view->ApplyShiftToMask(canvas_->mask.get(), true);
+  if (shifted) history_.Record(*canvas_, tilingSelection);
+  const uint32_t tiling = TGenerationTarget::TilingFlags(tilingSelection);
+  view->SetTileFlags((tiling & 2) != 0, (tiling & 1) != 0);
+  TRect selection;
+  const bool hasSelection = view->GetSelection(selection);
+  const TRect rect = TGenerationTarget::Rect(hasSelection ? &selection : nullptr, canvas_->Width(), canvas_->Height());
+  TGenerationStart start;
+  start.rect = rect;
+  start.tiling = tiling;
+  start.seedIndex = currentSeedOnly && selected >= 0 ? selected : -1;
+  if (session_.Start(*canvas_, start) != TStartResult::kStarted) {
+    ShowMessage("Message", "Error generating image", wxOK);
+    return;
+  }
+  EnterGenerating();
 }
 
-void TPlugPanel::OnProgressTimer(wxTimerEvent&) {}
+void TPlugPanel::EnterGenerating() {
+  generating_ = true;
+  TPanelControls& c = *controls_;
+  c.canvas->SetRefreshBand(0, 0);
+  c.canvas->RefreshDisplay(false);
+  progressTimer_.Start(kProgressPeriodMs);
+  DragAcceptFiles(false);
+  SetAcceleratorTable(TPanelAccelerators::ZoomOnly());
+  c.canvas->SetSelectEnabled(false);
+  c.canvas->SetShiftEnabled(false);
+  c.gauge->SetValue(kFirstProgress);
+  c.ShowProgress(true);
+  c.generate->SetLabel("Abort");
+  UpdateEnabling();
+}
+
+void TPlugPanel::OnProgressTimer(wxTimerEvent&) { ProgressTick(); }
+
+void TPlugPanel::ProgressTick() {
+  if (!IsGenerating()) return;
+  if (!session_.IsJobRunning()) {
+    FinishJob(false);
+    return;
+  }
+  if (!session_.IsGenerating()) return;
+  TPanelControls& c = *controls_;
+  c.gauge->SetValue(std::max(kFirstProgress, static_cast<int>(session_.Progress())));
+  int32_t first = 0, last = 0;
+  session_.RefreshBand(&first, &last);
+  if (c.canvas->SetRefreshBand(first, last)) c.canvas->RefreshDisplay(false);
+}
+
+void TPlugPanel::FinishJob(bool aborted) {
+  TPanelControls& c = *controls_;
+  progressTimer_.Stop();
+  c.gauge->SetValue(100);
+  c.ShowProgress(false);
+  const wchar_t* message = GenerationResultText(session_.Finish());
+  generating_ = false;
+  c.canvas->SetRefreshBandAll();
+  c.canvas->SetSelectEnabled(true);
+  c.canvas->SetShiftEnabled(true);
+  if (!aborted) canvasModified_ = true;
+
+  SetAcceleratorTable(TPanelAccelerators::Full());
+  DragAcceptFiles(true);
+  const int32_t selected = SelectedSeed();
+  ApplySeedToControls(selected >= 0 ? &seeds_[selected] : nullptr);
+  c.generate->SetLabel("Generate");
+  if (message) {
+    c.canvas->RefreshDisplay(false);
+    UpdateEnabling();
+    if (!destroying_) ShowMessage(kGenerationErrorCaption, message, wxOK | wxICON_ERROR);
+  } else if (aborted) {
+    history_.RestoreCurrent(*canvas_);
+    c.canvas->CanvasRestored();
+    c.canvas->RefreshDisplay(false);
+  } else {
+    lastTiling_ = c.tiling->GetSelection();
+    history_.Record(*canvas_, lastTiling_);
+    c.canvas->RefreshDisplay(false);
+  }
+  UpdateEnabling();
+}

@@ -16,6 +16,7 @@
 
 #include "core/engine/TCanvasImage.h"
 #include "core/engine/TGenericObserver.h"
+#include "core/generation/TGenerationSession.h"
 #include "core/seed/TSeedMessages.h"
 #include "core/seed/TSeedPipeline.h"
 #include "core/seed/TSeedSet.h"
@@ -98,6 +99,9 @@ private:
   void ShowPreparedSeed(int32_t index, const TSeedResult& result);
   void AddPendingDrops();
   void GenerateCommand(bool currentSeedOnly);
+  void EnterGenerating();
+  void ProgressTick();
+  void FinishJob(bool aborted);
   TSeedControlValues ReadControls() const;
   void ReadControlsInto(TSeedSettings& seed) const;
   void UpdateEnabling();
@@ -147,8 +151,9 @@ private:
   TMessageSink* sink_;
   TCanvasImage ownCanvas_;
   TCanvasImage* canvas_;
-  TSeedSet seeds_;
-  TSeedPipeline pipeline_;
+  TGenerationSession session_;
+  TSeedSet& seeds_;
+  TSeedPipeline& pipeline_;
   TCanvasHistory history_;
   std::unique_ptr<TPanelControls> controls_;
   wxTimer progressTimer_;
