@@ -1,15 +1,24 @@
-// Generates one large canvas and reports the time; run under /usr/bin/time -v to see the peak
-// memory of a whole generation.
+// Generates one large canvas through the generation session and reports the times of the seed
+// preparation and of the generation; run under /usr/bin/time -v to see the peak memory.
 //   generate_big [canvas size = 16384] [seed size = 1024] [photograph = stone.jpg] [pool threads = auto]
+#include <wx/init.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
-#include "core/engine/TCanvasImage.h"
-#include "core/engine/TEngineContext.h"
-#include "core/engine/TSynthesizer.h"
+#include "core/generation/TGenerationSession.h"
 #include "core/image/TBitmap3U8.h"
+
+namespace {
+
+double Since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   const int32_t canvasSize = argc > 1 ? std::atoi(argv[1]) : 16384;
@@ -20,6 +29,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: generate_big [canvas size 32..16384] [seed size 16..16384] [photograph] [pool threads]\n");
     return 2;
   }
+  wxInitializer toolkit;  // the job runs on a toolkit thread
+  if (!toolkit.IsOk()) return 3;
 
   TBitmap3U8 seed;
   {
@@ -29,25 +40,39 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  TEngineContext context;
-  const uint32_t threads = argc > 4 ? static_cast<uint32_t>(std::atoi(argv[4])) : context.defaultPoolThreads();
-  context.pool.start(threads);
-  TSynthesizer synthesizer(&context, nullptr);
+  TGenerationSession session(argc > 4 ? std::atoi(argv[4]) : -1);
+  session.Pipeline().SetCanvasSize(static_cast<uint32_t>(canvasSize), static_cast<uint32_t>(canvasSize));
+  const auto prepareStart = std::chrono::steady_clock::now();
+  TSeedAddition addition;
+  addition.settings = TSeedPipeline::DefaultSettings();
+  if (!session.Pipeline().AddFromPixels(seed.RowPtr(0), seed.GetWidth(), seed.GetHeight(), seed.GetStride(), -1,
+                                        addition).Ok()) {
+    std::fprintf(stderr, "the seed cannot be prepared\n");
+    return 3;
+  }
+  const double prepareSeconds = Since(prepareStart);
+
   TCanvasImage canvas;
-  if (!synthesizer.addSeed(&seed, nullptr, 0, 0, 0) || !canvas.Create(canvasSize, canvasSize) ||
-      !synthesizer.bindCanvas(canvas.image.get(), canvas.mask.get())) {
+  if (!canvas.Create(canvasSize, canvasSize, false)) {
     std::fprintf(stderr, "out of memory\n");
     return 3;
   }
-  TGenerationRequest request;
-  request.rect = {0, 0, canvasSize, canvasSize};
-  request.tiling = kTilingBoth;
-  request.randomSeed = 2024;
-  const auto start = std::chrono::steady_clock::now();
-  const int32_t result = synthesizer.generate(request);
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("canvas %dx%d from seed %dx%d (%s), %u pool threads: result %d, %.2f s, %u cells of %d\n", canvasSize,
-              canvasSize, seedSize, seedSize, photoName.c_str(), context.pool.count(), result, seconds,
-              synthesizer.totalPatches, synthesizer.grids.empty() ? 0 : synthesizer.grids[0].cellWidth);
-  return result == 0 ? 0 : 1;
+  TGenerationStart start;
+  start.rect = {0, 0, canvasSize, canvasSize};
+  start.tiling = kTilingBoth;
+  start.randomSeed = 2024;
+  const auto generateStart = std::chrono::steady_clock::now();
+  if (session.Start(canvas, start) != TStartResult::kStarted) {
+    std::fprintf(stderr, "the generation cannot start\n");
+    return 3;
+  }
+  while (session.IsJobRunning()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  const TGenerationResult result = session.Finish();
+  const double seconds = Since(generateStart);
+  const TSeed& prepared = session.Seeds()[0];
+  std::printf("canvas %dx%d from seed %dx%d (%s, prepared %dx%d in %.2f s), %u pool threads: result %d, %.2f s\n",
+              canvasSize, canvasSize, seedSize, seedSize, photoName.c_str(), prepared.scaledImage->GetWidth(),
+              prepared.scaledImage->GetHeight(), prepareSeconds, session.Context().pool.count(),
+              static_cast<int32_t>(result), seconds);
+  return result == TGenerationResult::kOk ? 0 : 1;
 }
