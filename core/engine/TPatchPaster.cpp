@@ -96,10 +96,19 @@ bool TPatchPaster::paste(TPoint cell, const TBitmap3& seed, const TRect& source,
 
 bool TPatchPaster::blendDirect() {
   const TBitmap3& old = *target->image;
-  if (blender.blend(*work, old, *work, weights, 0) < 0) work->BlendClamped(old, *work, weights);
+  if (!blendWork(old, weights, 0)) return false;
   for (const TTargetSegment& segment : target->segments)
     canvasImage->CopyRect(segment.canvasRect.TopLeft(), *work, Offset(segment.offsetRect, offsetX, offsetY));
   canvasImage->PasteRectWrapped(cellPosition, *work, cellRect);
+  return true;
+}
+
+bool TPatchPaster::blendWork(const TBitmap3& old, const TBitmap1Float& workWeights, uint32_t levels) {
+  if (blender.blend(*work, old, *work, workWeights, levels) >= 0) return true;
+  // The blender's pyramid steps take 8-bit images only: other kinds blend per pixel. An 8-bit
+  // blend of these fitting images fails only when memory runs out.
+  if (work->GetSampleType() == kSampleU8) return false;
+  work->BlendClamped(old, *work, workWeights);
   return true;
 }
 
@@ -167,8 +176,7 @@ bool TPatchPaster::blendMultiRes() {
 
   marginWeights.Fill(0.0f);
   marginWeights.CopyRect({mx, my}, weights, weights.Bounds());
-  if (blender.blend(*work, *marginImage, *work, marginWeights, blendLevels) < 0)
-    work->BlendClamped(*marginImage, *work, marginWeights);
+  if (!blendWork(*marginImage, marginWeights, blendLevels)) return false;
 
   // Margins first, so that the known pieces and the cell win wherever a small wrapping
   // canvas makes them overlap.

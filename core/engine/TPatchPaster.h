@@ -55,6 +55,9 @@ private:
     bool fromCanvas = false;
   };
 
+  // work = blend of old and work under workWeights with up to levels pyramid levels. False
+  // when memory runs out.
+  bool blendWork(const TBitmap3& old, const TBitmap1Float& workWeights, uint32_t levels);
   bool blendDirect();
   bool blendMultiRes();
   int32_t collectMarginPieces();

@@ -240,11 +240,11 @@ float WrapPeriod(float period, int32_t wrapLength, int32_t seedLength) {
   return static_cast<float>(period < 0 ? -whole : whole);
 }
 
-void TSearchArrayList::searchVariants(const TPatchTarget& target, int32_t offsetX, int32_t offsetY,
+bool TSearchArrayList::searchVariants(const TPatchTarget& target, int32_t offsetX, int32_t offsetY,
                                       std::vector<TMatchCandidate>& candidates) {
   candidates.clear();
-  if (arrays.empty() || !scratch_ || !target.image || !target.image->HasPixels() || target.matchRects.empty())
-    return;
+  if (!scratch_) return false;
+  if (arrays.empty() || !target.image || !target.image->HasPixels() || target.matchRects.empty()) return true;
   Scratch& s = *scratch_;
   const size_t k = std::max<size_t>(10 / arrays.size(), 2);
 
@@ -268,11 +268,11 @@ void TSearchArrayList::searchVariants(const TPatchTarget& target, int32_t offset
       if (!level || level->GetSampleType() != type) level = NewBitmap3(type);
       if (!level || !level->CreateReuse(prev.width / 2, prev.height / 2, target.image->GetMaxValueExact()) ||
           !ReduceLevel(*level, prev, j))
-        return;
+        return false;
       targetLevels[targetLevelCount++] = level.get();
     }
   } catch (const std::bad_alloc&) {
-    return;
+    return false;
   }
 
   const TSsdU8Fn ssd = SelectSsdU8(useSimd);
@@ -327,6 +327,7 @@ void TSearchArrayList::searchVariants(const TPatchTarget& target, int32_t offset
       InsertCandidate(candidates, c);
     }
   }
+  return true;
 }
 
 void TSearchArrayList::scanLevel(const TScanLevel& level, size_t k, std::vector<TMatchCandidate>& list) {

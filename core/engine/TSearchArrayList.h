@@ -29,8 +29,10 @@ public:
   // Fixes the pattern phase of the seed group of array index from a patch taken at (x, y).
   void setReferencePhase(int32_t index, int32_t x, int32_t y);
   // Empties candidates and fills them, sorted by ascending error, with up to k results per
-  // array; (offsetX, offsetY) is the cell's offset from the generation's first cell.
-  void searchVariants(const TPatchTarget& target, int32_t offsetX, int32_t offsetY,
+  // array; (offsetX, offsetY) is the cell's offset from the generation's first cell. False
+  // when memory runs out or the target's sample kind has no pyramid (candidates then empty);
+  // a search that finds nothing is true.
+  bool searchVariants(const TPatchTarget& target, int32_t offsetX, int32_t offsetY,
                       std::vector<TMatchCandidate>& candidates);
 
   size_t size() const { return arrays.size(); }

@@ -14,11 +14,6 @@ namespace {
 constexpr int32_t kEmptyBandTop = 2147483647;
 constexpr int32_t kEmptyBandBottom = -2147483647 - 1;
 
-// fillArea failures.
-constexpr double kFillFailed = -1;
-constexpr double kFillAborted = -2;
-constexpr double kFillNoCandidate = -3;
-
 // Pixels saved around a sub-rectangle beyond the reach of pasting (border plus blend margin).
 constexpr int32_t kBoundarySlack = 2;
 
@@ -125,20 +120,28 @@ int32_t TSynthesizer::generate(const TGenerationRequest& request, bool keepAbort
   targetCanvas_.width = canvasWidth;
   targetCanvas_.height = canvasHeight;
 
-  const double e = fillArea(rect, layout.patchSize, layout.patchSize, layout.border, layout.border, 0);
+  TFill filled = TFill::kFailed;
+  double meanError = 0;
+  try {
+    filled = fillArea(rect, layout.patchSize, layout.patchSize, layout.border, layout.border, 0, &meanError);
+  } catch (const std::bad_alloc&) {
+    filled = TFill::kFailed;  // the cell loop does not throw by design; should a list grow, it fails
+  }
   // A finished rectangle is fitted to the restored surroundings; after an abort or a failure the
   // surroundings are only restored (the unfinished inside is not worth fitting).
   if (boundary.isSaved()) {
-    if (e >= -0.5)
+    if (filled == TFill::kDone)
       boundary.apply(*canvasImage, static_cast<int32_t>(borderX), static_cast<int32_t>(borderY));
     else
       boundary.restore(*canvasImage);
     boundary.clear();
   }
-  if (e >= -0.5) return kGenerateOk;
-  if (e == kFillAborted) return kGenerateAborted;
-  if (e == kFillNoCandidate) return kGenerateSeedTooSmall;
-  return kGenerateFailed;
+  switch (filled) {
+    case TFill::kDone: return kGenerateOk;
+    case TFill::kAborted: return kGenerateAborted;
+    case TFill::kNoCandidate: return kGenerateSeedTooSmall;
+    default: return kGenerateFailed;
+  }
 }
 
 bool TSynthesizer::prepareGrid(const TRect& area, int32_t cellWidth, int32_t cellHeight, size_t depth) {
@@ -223,16 +226,17 @@ bool TSynthesizer::nextCell(size_t depth, TRect* cell) {
   return true;
 }
 
-double TSynthesizer::fillArea(const TRect& area, int32_t cellWidth, int32_t cellHeight, int32_t bx, int32_t by,
-                              size_t depth) {
+TSynthesizer::TFill TSynthesizer::fillArea(const TRect& area, int32_t cellWidth, int32_t cellHeight, int32_t bx,
+                                           int32_t by, size_t depth, double* meanError) {
+  *meanError = 0;
   if (targets.size() <= depth) {
-    if (targets.size() == targets.capacity()) return kFillFailed;
+    if (targets.size() == targets.capacity()) return TFill::kFailed;
     TPatchTarget target;
     target.image = NewBitmap3(canvasImage->GetSampleType());
-    if (!target.image) return kFillFailed;
+    if (!target.image) return TFill::kFailed;
     targets.push_back(std::move(target));
   }
-  if (!prepareGrid(area, cellWidth, cellHeight, depth)) return kFillFailed;
+  if (!prepareGrid(area, cellWidth, cellHeight, depth)) return TFill::kFailed;
 
   double sum = 0;
   uint32_t count = 0;
@@ -244,20 +248,22 @@ double TSynthesizer::fillArea(const TRect& area, int32_t cellWidth, int32_t cell
         refreshTop = rect.top;
         refreshBottom = rect.bottom;
       }
-      return count > 0 ? sum / count : 0;
+      *meanError = count > 0 ? sum / count : 0;
+      return TFill::kDone;
     }
     if (observer) observer->Notify(0, 0, 0);
-    if (abortRequested) return kFillAborted;
+    if (abortRequested) return TFill::kAborted;
 
     const int32_t w = cell.Width();
     const int32_t h = cell.Height();
     TPatchTarget& target = targets[depth];
-    if (!BuildPatchTarget(target, targetCanvas_, cell.left, cell.top, w, h, bx, by)) return kFillFailed;
+    if (!BuildPatchTarget(target, targetCanvas_, cell.left, cell.top, w, h, bx, by)) return TFill::kFailed;
 
     TSourcePick pick;
     if (target.HasSegments()) {
-      searchArrays.searchVariants(target, cell.left - firstPatchX, cell.top - firstPatchY, candidates);
-      if (candidates.empty()) return kFillNoCandidate;
+      if (!searchArrays.searchVariants(target, cell.left - firstPatchX, cell.top - firstPatchY, candidates))
+        return TFill::kFailed;
+      if (candidates.empty()) return TFill::kNoCandidate;
       const size_t n = CandidateChoiceCount(candidates, blendThreshold, splitThreshold);
       const TMatchCandidate& chosen = candidates[nextRandom() % n];
       pick.entry = chosen.entry;
@@ -265,7 +271,7 @@ double TSynthesizer::fillArea(const TRect& area, int32_t cellWidth, int32_t cell
       pick.y = chosen.y - target.minOffsetY;
       pick.error = chosen.error;
     } else if (!randomStart(&pick)) {
-      return kFillFailed;
+      return TFill::kFailed;
     }
     searchArrays.setReferencePhase(pick.entry, pick.x, pick.y);
     const float e = pick.error;
@@ -277,11 +283,12 @@ double TSynthesizer::fillArea(const TRect& area, int32_t cellWidth, int32_t cell
         subWidth = w;
         subHeight = h;
       }
-      if (!saveBackup(cell, depth)) return kFillFailed;
+      if (!saveBackup(cell, depth)) return TFill::kFailed;
       if (splitListener) splitListener->splitStarted(cell, e);
-      const double e2 = fillArea(cell, subWidth, subHeight, bx / 2, by / 2, depth + 1);
-      if (e2 == kFillAborted) return kFillAborted;
-      if (e2 < -0.5) return kFillFailed;
+      double e2 = 0;
+      const TFill subFilled = fillArea(cell, subWidth, subHeight, bx / 2, by / 2, depth + 1, &e2);
+      if (subFilled == TFill::kAborted) return TFill::kAborted;
+      if (subFilled != TFill::kDone) return TFill::kFailed;
       const bool kept = e2 <= e;
       if (!kept) restoreBackup(depth);
       if (splitListener) splitListener->splitFinished(cell, e, static_cast<float>(e2), kept);
@@ -294,10 +301,11 @@ double TSynthesizer::fillArea(const TRect& area, int32_t cellWidth, int32_t cell
 
     const TBitmap3& source = *seeds[pick.entry].image;
     const TRect sourceRect = MakeRect(pick.x, pick.y, w, h);
-    if (e >= blendThreshold)
-      paster.paste(cell.TopLeft(), source, sourceRect, targets[depth]);  // a failed paste leaves the cell as it was
-    else
+    if (e >= blendThreshold) {
+      if (!paster.paste(cell.TopLeft(), source, sourceRect, targets[depth])) return TFill::kFailed;
+    } else {
       canvasImage->CopyRect(cell.TopLeft(), source, sourceRect);
+    }
     knownMask.FillRect(cell, 255);
     sum += e;
     ++count;

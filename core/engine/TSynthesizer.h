@@ -80,7 +80,8 @@ public:
   // The canvas to generate into; knownMask becomes a copy of mask when it has the image's size,
   // else all 0. False (nothing bound) for a null image or when memory runs out.
   bool bindCanvas(TBitmap3* image, const TBitmap1U8* mask);
-  // Fills request.rect (clipped to the canvas) of the bound canvas; one of the kGenerate* codes.
+  // Fills request.rect (clipped to the canvas) of the bound canvas; one of the kGenerate* codes,
+  // kGenerateFailed whenever memory runs out (knownMask then marks the cells that were pasted).
   // Pixels outside the rectangle end as they were, whatever the result; the rectangle's first
   // rows and columns are shifted so that it joins them without a seam (see TBoundaryMembrane).
   // abortRequested is cleared first unless keepAbortRequest is set (a job that already cleared
@@ -131,11 +132,17 @@ private:
     float error = 0;
   };
 
+  // How filling an area ended.
+  enum class TFill { kDone, kAborted, kFailed, kNoCandidate };
+
   bool addEntry(TSeedEntry&& entry, int32_t seedGroup, int32_t variant, float periodX, float periodY);
   bool addCopy(const TBitmap3& image, const TBitmap1U8* mask, int32_t seedGroup, int32_t variant, float periodX,
                float periodY);
   uint32_t nextRandom();
-  double fillArea(const TRect& area, int32_t cellWidth, int32_t cellHeight, int32_t bx, int32_t by, size_t depth);
+  // Fills area with cells of that size and borders at that depth; meanError gets the mean match
+  // error of the cells when it is done.
+  TFill fillArea(const TRect& area, int32_t cellWidth, int32_t cellHeight, int32_t bx, int32_t by, size_t depth,
+                 double* meanError);
   bool prepareGrid(const TRect& area, int32_t cellWidth, int32_t cellHeight, size_t depth);
   // Along a canvas axis that wraps around the rectangle, the remainder cell closes the wrap
   // between two known sides; a thin one leaves no room to join both, so it joins the last
