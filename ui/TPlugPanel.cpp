@@ -8,7 +8,10 @@
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
 #include <wx/filedlg.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
 #include <wx/filename.h>
+#include <wx/frame.h>
 #include <wx/gauge.h>
 #include <wx/hyperlink.h>
 #include <wx/menu.h>
@@ -36,6 +39,8 @@
 #include "ui/TPanelEnabling.h"
 #include "ui/TPanelIds.h"
 #include "ui/TSavedSeedAdapter.h"
+#include "ui/THelpAreas.h"
+#include "ui/THelpOverlay.h"
 #include "ui/TSeedDialogRunner.h"
 #include "ui/TSeedListPersistence.h"
 #include "ui/TSettingsKeys.h"
@@ -592,7 +597,7 @@ void TPlugPanel::OnRightSide(wxCommandEvent&) {
   UpdateZoomButtons();
 }
 
-void TPlugPanel::OnHelpLink(wxHyperlinkEvent&) { OpenHelpFile(); }
+void TPlugPanel::OnHelpLink(wxHyperlinkEvent&) { StartQuickHelp(); }
 
 void TPlugPanel::OnAboutLink(wxHyperlinkEvent&) {
   TTessaranAboutDialog about(this, BitmapFromPng(kLogoPng, kLogoPngSize), standalone_);
@@ -640,9 +645,66 @@ bool TPlugPanel::SaveSettings() {
 
 bool TPlugPanel::HandleHelpKey(const wxKeyEvent& event) {
   if (event.GetKeyCode() != WXK_F1) return false;
-  // Quick help (with Shift) opens the help file too until the help overlay exists.
-  OpenHelpFile();
+  if (event.ShiftDown()) {
+    StartQuickHelp();
+  } else {
+    OpenHelpFile();
+  }
   return true;
+}
+
+wxBitmap TPlugPanel::PanelPicture(int32_t menuHeight) {
+  const wxSize client = GetClientSize();
+  wxBitmap picture(std::max(client.x, 1), std::max(client.y + menuHeight, 1), 24);
+  wxMemoryDC dc(picture);
+  const wxColour back = GetBackgroundColour();
+  dc.SetBackground(wxBrush(back));
+  dc.Clear();
+  if (menuHeight > 0) {
+    const wxColour dark(back.Red() / 3, back.Green() / 3, back.Blue() / 3);
+    dc.GradientFillLinear(wxRect(0, 0, client.x, menuHeight), dark, back, wxSOUTH);
+  }
+  // Read back from the panel's own window: a screen DC reads black under GTK 3.
+  wxClientDC source(this);
+  dc.Blit(0, menuHeight, client.x, client.y, &source, 0, 0);
+  dc.SelectObject(wxNullBitmap);
+  return picture;
+}
+
+std::vector<THelpOverlayArea> TPlugPanel::HelpAreas(int32_t menuHeight) {
+  std::vector<THelpOverlayArea> areas;
+  for (size_t i = 0; i < THelpAreas::Count(); ++i) {
+    const THelpArea& entry = THelpAreas::Table()[i];
+    wxWindow* first = FindWindow(entry.firstId);
+    if (!first || !first->IsShown()) continue;
+    wxRect rect(ScreenToClient(first->GetScreenPosition()), first->GetSize());
+    for (int32_t id = entry.firstId + 1; id <= entry.lastId; ++id) {
+      wxWindow* other = FindWindow(id);
+      if (other && other->IsShown()) rect.Union(wxRect(ScreenToClient(other->GetScreenPosition()), other->GetSize()));
+    }
+    rect.Offset(0, menuHeight);
+    areas.push_back({rect, wxString::FromUTF8(entry.text), entry.anchor, entry.placement});
+  }
+  return areas;
+}
+
+void TPlugPanel::StartQuickHelp() {
+  Update();
+  int32_t menuHeight = 0;
+  if (standalone_) {
+    wxFrame* frame = wxDynamicCast(wxGetTopLevelParent(this), wxFrame);
+    if (frame && frame->GetMenuBar()) menuHeight = frame->GetMenuBar()->GetSize().y;
+  }
+  const wxBitmap picture = PanelPicture(menuHeight);
+  const std::vector<THelpOverlayArea> areas = HelpAreas(menuHeight);
+  wxWindow* top = wxGetTopLevelParent(this);
+  wxPoint position = top ? top->GetPosition() : wxDefaultPosition;
+  if (position.x == -1) position.x = -2;
+  if (position.y == -1) position.y = -2;
+  const wxSize size = top ? top->GetSize() : GetSize();
+  THelpOverlay overlay(top ? top : this, "Tessaran Help: Mouse-over to learn about the interface area, click anywhere to exit help mode.",
+                       position, size, picture, areas);
+  overlay.ShowModal();
 }
 
 void TPlugPanel::OpenHelpFile() {
@@ -655,8 +717,8 @@ void TPlugPanel::OpenHelpFile() {
   }
   wxString dir = baseDirectory_;
   dir.Replace("\\", "/");
-  while (dir.StartsWith("/")) dir.Remove(0, 1);
-  OpenInBrowser("file:///" + dir + "/help/index.html");
+  // A proper file URL: one "file://" before an absolute path, special characters encoded.
+  OpenInBrowser(wxFileName::FileNameToURL(wxFileName(dir + "/help/index.html")));
 }
 
 void TPlugPanel::ShowMessage(const wxString& caption, const wxString& text, long style) {

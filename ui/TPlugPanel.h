@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include <wx/bitmap.h>
 #include <wx/panel.h>
 #include <wx/timer.h>
 
@@ -24,6 +25,7 @@
 #include "ui/TSeedControlValues.h"
 
 class TMessageSink;
+struct THelpOverlayArea;
 class TPanelControls;
 class TSettingsStore;
 class wxCommandEvent;
@@ -114,6 +116,15 @@ private:
   void AfterSeedsAdded(int32_t firstNew);
   void ShowMessage(const wxString& text, const wxString& caption, long style);
   void OpenHelpFile();
+public:
+  // Quick help over a picture of the panel (Shift+F1, the "Help" link).
+  void StartQuickHelp();
+  // The panel's look and the explained areas for quick help; menuHeight rows of a menu bar's
+  // place are added above the panel's picture.
+  wxBitmap PanelPicture(int32_t menuHeight);
+  std::vector<THelpOverlayArea> HelpAreas(int32_t menuHeight);
+
+private:
   void ToggleRightSide();
 
   void OnGenerate(wxCommandEvent& event);

@@ -1,0 +1,57 @@
+#pragma once
+// Quick help: a still picture of the editor, darkened, over which the area under the pointer is
+// shown at full brightness with a white frame and its explanation beside it. Any click, wheel
+// turn or key ends it (the release of the keys that opened it does not).
+#include <cstdint>
+#include <vector>
+
+#include <wx/bitmap.h>
+#include <wx/dialog.h>
+
+// One explained area in overlay client pixels.
+struct THelpOverlayArea {
+  wxRect rect;
+  wxString text;
+  int32_t anchor = 0;
+  int32_t placement = 0;
+};
+
+class THelpOverlay : public wxDialog {
+public:
+  static constexpr int kId = 400;
+  static constexpr int kEndCode = 5100;
+
+  // picture: the editor as it looked. areas: the explained areas, in table order.
+  THelpOverlay(wxWindow* parent, const wxString& title, const wxPoint& position, const wxSize& size,
+               const wxBitmap& picture, const std::vector<THelpOverlayArea>& areas);
+
+  // Where the text box of an area hangs, by anchor code; and the box's top-left corner for a
+  // text of textSize, by placement code (negative coordinates raised to 0).
+  static wxPoint AnchorPoint(const wxRect& area, int32_t anchor);
+  static wxPoint TextOrigin(wxPoint anchor, wxSize textSize, int32_t placement);
+
+  // The area under a client point, -1 for none; what is shown now.
+  int32_t AreaAt(wxPoint p) const;
+  int32_t Hovered() const { return hovered_; }
+  wxRect TextRect() const { return textRect_; }
+  const wxBitmap& Darkened() const { return darkened_; }
+  // Points the overlay at p as a pointer move would.
+  void HoverAt(wxPoint p);
+
+private:
+  void OnPaint(wxPaintEvent& event);
+  void OnMotion(wxMouseEvent& event);
+  void OnMouseEnd(wxMouseEvent& event);
+  void OnKeyDown(wxKeyEvent& event);
+  void OnKeyUp(wxKeyEvent& event);
+  void OnMove(wxMoveEvent& event);
+
+  wxBitmap picture_;
+  wxBitmap darkened_;
+  std::vector<THelpOverlayArea> areas_;
+  int32_t hovered_ = -1;
+  wxRect hoveredRect_;
+  wxRect textRect_;
+  wxString hoveredText_;
+  bool ignoreKeyUp_ = true;
+};
