@@ -321,7 +321,7 @@ TSeedResult TSeedPipeline::ApplyQuad(int32_t index, const TPoint quad[4]) {
   for (int32_t i = 0; i < 4; ++i) seed.quad[i] = quad[i];
   if (!TSeedStraightener::ReanalyzeAfterEdit(seed, detector_, canvasWidth_, canvasHeight_))
     return Failed(TSeedStatus::kOutOfMemory);
-  rescale_ = true;
+  seed.rescalePending = true;
   return Refresh(index);
 }
 

@@ -620,7 +620,7 @@ TEST_F(SeedPipelineEditTest, CornersPlacedByHandRebuildTheScaledImageAtAnUnchang
   EXPECT_EQ(seed.straightImage->width, 110);
   ASSERT_EQ(seed.scaledImage->width, before->width);
   ASSERT_EQ(seed.scaledImage->height, before->height);
-  EXPECT_FALSE(pipeline_.RescalePending());
+  EXPECT_FALSE(seed.rescalePending);
   TBitmap3U8 expected;
   ASSERT_TRUE(expected.ResizeTo(before->width, before->height, *seed.equalImage));
   EXPECT_TRUE(SamePixels(*seed.scaledImage, expected));
