@@ -418,3 +418,41 @@ TEST_F(SeedDialogPanelTest, DialogsShowThePhotographWithItsCornersAndCell) {
 }
 
 }  // namespace
+
+namespace {
+
+class SeedDialogAutoShowTest : public SeedDialogPanelTest {
+protected:
+  void PrepareSettings(TSettingsStore& store) override {
+    SeedDialogPanelTest::PrepareSettings(store);
+    store.WriteInt(TSettingsKeys::kLastStraightenAutoShow, 1);
+    store.WriteInt(TSettingsKeys::kLastPatternGridAutoShow, 1);
+  }
+};
+
+TEST_F(SeedDialogAutoShowTest, ANewSeedWithoutPatternOpensStraightenThenPatternGridOnce) {
+  std::vector<std::string> opened;
+  wxTimer closer;
+  closer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    for (wxWindow* w : wxTopLevelWindows) {
+      wxDialog* d = wxDynamicCast(w, wxDialog);
+      if (!d || !d->IsModal()) continue;
+      if (dynamic_cast<TStraightenDialog*>(d)) opened.push_back("straighten");
+      if (dynamic_cast<TPatternGridDialog*>(d)) opened.push_back("grid");
+      d->EndModal(wxID_CANCEL);
+      return;
+    }
+  });
+  closer.Start(50);
+  AddNoise(160, 120);
+  ASSERT_EQ(opened, (std::vector<std::string>{"straighten", "grid"}));
+  EXPECT_TRUE(Seed().straightenShown);
+  EXPECT_TRUE(Seed().gridShown);
+  // Selecting the seed again opens nothing: each rule runs once per seed.
+  panel->Notify(TPanelIds::kSeedList, 0, 0);
+  Pump(200);
+  closer.Stop();
+  EXPECT_EQ(opened.size(), 2u);
+}
+
+}  // namespace
