@@ -1,5 +1,5 @@
 #pragma once
-// PNG pictures carried in the program (drawn by scripts/make-pictures).
+// PNG and GIF pictures carried in the program (drawn by scripts/make-pictures).
 #include <cstddef>
 
 extern const unsigned char kCursorCrosshairPng[];
@@ -26,3 +26,7 @@ extern const unsigned char kMainappPng[];
 extern const size_t kMainappPngSize;
 extern const unsigned char kLogoPng[];
 extern const size_t kLogoPngSize;
+extern const unsigned char kStraightenAnimationGif[];
+extern const size_t kStraightenAnimationGifSize;
+extern const unsigned char kGridAnimationGif[];
+extern const size_t kGridAnimationGifSize;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <new>
 
+#include <wx/mstream.h>
 #include <wx/utils.h>
 
 #include "core/image/ImageTypes.h"
@@ -17,8 +18,10 @@
 
 namespace {
 
-TSeedDialogArt Art() {
+TSeedDialogArt Art(const unsigned char* animation, size_t animationSize) {
   TSeedDialogArt art;
+  wxMemoryInputStream gif(animation, animationSize);
+  if (!art.animation.Load(gif, wxANIMATION_TYPE_GIF)) art.animation = wxAnimation();
   const wxBitmap icon = BitmapFromPng(kMainappPng, kMainappPngSize);
   if (icon.IsOk()) art.icon.CopyFromBitmap(icon);
   art.cursor = CrosshairCursor();
@@ -87,7 +90,8 @@ TSeedDialogOutcome TSeedDialogRunner::Straighten(int32_t index, int32_t mode) {
 
   TPoint result[4];
   {
-    TStraightenDialog dialog(parent_, *shown, seed.quad, seed.autoQuad, mode, Art(),
+    TStraightenDialog dialog(parent_, *shown, seed.quad, seed.autoQuad, mode,
+                             Art(kStraightenAnimationGif, kStraightenAnimationGifSize),
                              ReadPlacement(config_, TSettingsStore::kStraightenDialog));
     out.accepted = dialog.ShowModal() == wxID_OK;
     out.mode = dialog.AutoShowMode();
@@ -120,7 +124,8 @@ TSeedDialogOutcome TSeedDialogRunner::PatternGrid(int32_t index, int32_t mode) {
 
   float result[4];
   {
-    TPatternGridDialog dialog(parent_, *seed.equalImage, cell, detected, mode, Art(),
+    TPatternGridDialog dialog(parent_, *seed.equalImage, cell, detected, mode,
+                              Art(kGridAnimationGif, kGridAnimationGifSize),
                               ReadPlacement(config_, TSettingsStore::kPatternGridDialog));
     out.accepted = dialog.ShowModal() == wxID_OK;
     out.mode = dialog.AutoShowMode();

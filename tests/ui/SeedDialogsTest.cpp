@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 
+#include <wx/animate.h>
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/stattext.h>
@@ -69,6 +70,15 @@ void Press(wxWindow* dialog, int id) {
   wxCommandEvent event(wxEVT_BUTTON, id);
   event.SetEventObject(button);
   button->GetEventHandler()->ProcessEvent(event);
+}
+
+// The dialog plays the program's animation (64 x 64) beside its explanation.
+void ExpectAnimation(wxWindow* dialog) {
+  wxAnimationCtrl* animation = wxDynamicCast(dialog->FindWindow(TSeedDialog::kAnimationId), wxAnimationCtrl);
+  ASSERT_NE(animation, nullptr);
+  EXPECT_TRUE(animation->IsPlaying());
+  EXPECT_TRUE(animation->GetAnimation().IsOk());
+  EXPECT_EQ(animation->GetAnimation().GetSize(), wxSize(64, 64));
 }
 
 void SendKey(wxWindow* window, wxEventType type, int key, bool shift) {
@@ -242,8 +252,10 @@ TEST_F(SeedDialogPanelTest, StraightenOkWithMovedCornersStraightensAndPreparesTh
   const TPoint original[4] = {Seed().quad[0], Seed().quad[1], Seed().quad[2], Seed().quad[3]};
 
   // Untouched corners: OK rebuilds nothing.
-  ASSERT_TRUE(OnNextModal<TStraightenDialog>([&] { OpenStraighten(); },
-                                             [&](TStraightenDialog& d) { Press(&d, wxID_OK); }));
+  ASSERT_TRUE(OnNextModal<TStraightenDialog>([&] { OpenStraighten(); }, [&](TStraightenDialog& d) {
+    ExpectAnimation(&d);
+    Press(&d, wxID_OK);
+  }));
   EXPECT_EQ(panel->SeedRefreshCount(), refreshes);
   EXPECT_TRUE(Seed().straightenShown);
 
@@ -309,6 +321,7 @@ TEST_F(SeedDialogPanelTest, PatternGridOnASeedWithoutPattern) {
   ASSERT_TRUE(OnNextModal<TPatternGridDialog>([&] { OpenPatternGrid(); }, [&](TPatternGridDialog& d) {
     EXPECT_TRUE(d.GridWindow()->HintShown());
     EXPECT_FALSE(d.ResetButton()->IsEnabled());
+    ExpectAnimation(&d);
     KeepScreenshot(&d, "pattern-grid-hint.png");
     ChooseMode(d, 2);
     Press(&d, wxID_CANCEL);
