@@ -6,9 +6,10 @@
 //
 // One instance lives as long as the editor. A generation job drives it on its own thread:
 // reset, addSeed per seed, bindCanvas, generate. Another thread may only set abortRequested and
-// read progress, refreshTop and refreshBottom.
+// read progress, refreshTop and refreshBottom; these are public, the working state is not.
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -51,12 +52,6 @@ public:
   static constexpr uint32_t kGrowthStep = 48;
   static constexpr uint32_t kNoSeedSize = 2147483647u;
 
-  // The canvas area saved before a cell is retried with smaller patches.
-  struct TBackup {
-    std::unique_ptr<TBitmap3> image;
-    TPoint position;
-  };
-
   // context supplies the random stream and the worker pool; observer (may be null) is told
   // Notify(0, 0, 0) once per cell.
   TSynthesizer(TEngineContext* context, TGenericObserver* observer);
@@ -70,12 +65,6 @@ public:
   // image and mask stay the caller's and must live unchanged until the next reset. False when
   // memory runs out or image is null; the variants added before stay.
   bool addSeed(const TBitmap3* image, const TBitmap1U8* mask, uint32_t flipMask, float periodX, float periodY);
-  // One variant: builds its search array, appends the entry and lowers the smallest usable seed
-  // size. The first form borrows image and mask, the second owns them.
-  bool addVariant(const TBitmap3* image, const TBitmap1U8* mask, int32_t seedGroup, int32_t variant, float periodX,
-                  float periodY);
-  bool addVariant(std::unique_ptr<TBitmap3> image, std::unique_ptr<TBitmap1U8> mask, int32_t seedGroup,
-                  int32_t variant, float periodX, float periodY);
 
   // The canvas to generate into; knownMask becomes a copy of mask when it has the image's size,
   // else all 0. False (nothing bound) for a null image or when memory runs out.
@@ -88,15 +77,34 @@ public:
   // it at its own start must not lose an abort that came in meanwhile).
   int32_t generate(const TGenerationRequest& request, bool keepAbortRequest = false);
 
-  TEngineContext* context;
-  TGenericObserver* observer;
-  TSplitListener* splitListener = nullptr;
+  // The bound canvas's known pixels (255): its mask at binding, then each cell as it is pasted.
+  const TBitmap1U8& KnownMask() const { return knownMask; }
+  // Where the search arrays write a line per built pyramid; none when null (the default).
+  void setSearchDiagnostics(std::FILE* stream) { searchArrays.diagnostics = stream; }
+  // Told about the retries with smaller patches; none when null (the default).
+  void setSplitListener(TSplitListener* listener) { splitListener = listener; }
+
+  // Set by any thread to stop the generation at its next cell.
   std::atomic<bool> abortRequested{false};
-  std::atomic<float> progress{0};  // percent of top-level cells begun
-  uint32_t totalPatches = 0;
+  // Read by any thread while generating: percent of top-level cells begun.
+  std::atomic<float> progress{0};
   // Band of canvas rows that will not change any more; empty while top > bottom.
   std::atomic<int32_t> refreshTop{2147483647};
   std::atomic<int32_t> refreshBottom{-2147483647 - 1};
+
+private:
+  friend class TSynthesizerTestAccess;
+
+  // The canvas area saved before a cell is retried with smaller patches.
+  struct TBackup {
+    std::unique_ptr<TBitmap3> image;
+    TPoint position;
+  };
+
+  TEngineContext* context;
+  TGenericObserver* observer;
+  TSplitListener* splitListener = nullptr;
+  uint32_t totalPatches = 0;
 
   std::vector<TSeedEntry> seeds;  // seed variants, index-parallel to searchArrays
   uint32_t minSeedWidth = kNoSeedSize;
@@ -124,7 +132,6 @@ public:
   // filled, and afterwards restored with the rectangle's edges fitted to them.
   TBoundaryMembrane boundary;
 
-private:
   // A seed window for a cell without known surroundings.
   struct TSourcePick {
     int32_t entry = -1;
@@ -135,6 +142,12 @@ private:
   // How filling an area ended.
   enum class TFill { kDone, kAborted, kFailed, kNoCandidate };
 
+  // One variant: builds its search array, appends the entry and lowers the smallest usable seed
+  // size. The first form borrows image and mask, the second owns them.
+  bool addVariant(const TBitmap3* image, const TBitmap1U8* mask, int32_t seedGroup, int32_t variant, float periodX,
+                  float periodY);
+  bool addVariant(std::unique_ptr<TBitmap3> image, std::unique_ptr<TBitmap1U8> mask, int32_t seedGroup,
+                  int32_t variant, float periodX, float periodY);
   bool addEntry(TSeedEntry&& entry, int32_t seedGroup, int32_t variant, float periodX, float periodY);
   bool addCopy(const TBitmap3& image, const TBitmap1U8* mask, int32_t seedGroup, int32_t variant, float periodX,
                float periodY);

@@ -86,7 +86,7 @@ void TGenerationSession::UpdateCanvasMask(TGenerationResult final) {
     return;
   }
   // Cells the job completed hold valid content; the rest of the rectangle kept what it was.
-  const TBitmap1U8& known = synthesizer_.knownMask;
+  const TBitmap1U8& known = synthesizer_.KnownMask();
   if (known.width != mask.width || known.height != mask.height) return;
   for (int32_t y = rect_.top; y < rect_.bottom; ++y) {
     uint8_t* row = mask.Row(y);

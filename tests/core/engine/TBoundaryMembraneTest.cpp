@@ -273,7 +273,7 @@ TEST(TBoundaryMembraneTest, AbortedSubRectangleLeavesTheOutsideUnchanged) {
       for (int c = 0; c < 3; ++c) ASSERT_EQ(im.PixelPtr(x, y)[c], photo->PixelPtr(x, y)[c]) << x << "," << y;
     }
   // The known mask: unchanged outside, 255 over the cells finished inside.
-  const TBitmap1U8& known = rig.synthesizer.knownMask;
+  const TBitmap1U8& known = rig.synthesizer.KnownMask();
   int32_t knownInside = 0;
   for (int32_t y = 0; y < 256; ++y)
     for (int32_t x = 0; x < 256; ++x) {

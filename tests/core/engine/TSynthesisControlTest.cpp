@@ -6,6 +6,7 @@
 
 #include "SynthesisFixtures.h"
 #include "core/engine/TGenericObserver.h"
+#include "core/engine/TSynthesizerTestAccess.h"
 
 namespace {
 
@@ -19,8 +20,8 @@ public:
     ++calls;
     ASSERT_TRUE(canvasCopy.Create(canvas->GetWidth(), canvas->GetHeight()));
     canvasCopy.CopyFrom(*canvas);
-    ASSERT_TRUE(maskCopy.Create(synthesizer->knownMask.width, synthesizer->knownMask.height, 255));
-    maskCopy.CopyFrom(synthesizer->knownMask);
+    ASSERT_TRUE(maskCopy.Create(synthesizer->KnownMask().width, synthesizer->KnownMask().height, 255));
+    maskCopy.CopyFrom(synthesizer->KnownMask());
     if (calls == abortAt) {
       asked = true;
       while (!synthesizer->abortRequested) std::this_thread::yield();
@@ -74,14 +75,14 @@ TEST(TSynthesisControlTest, AbortStopsBeforeTheNextCellLeavingFinishedCellsKnown
   // Nothing was written after the abort was seen.
   EXPECT_TRUE(synthesis::SameBytes(*t.rig.canvas.image, t.observer.canvasCopy));
   // The known mask is 255 over exactly the 19 finished cells of the grid.
-  const TPatchGrid& grid = s.grids[0];
+  const TPatchGrid& grid = TSynthesizerTestAccess::Grids(s)[0];
   int knownCells = 0;
   for (int32_t row = 0; row < grid.rows; ++row) {
     for (int32_t column = 0; column < grid.columns; ++column) {
       const TRect cell{column * grid.cellWidth, row * grid.cellHeight, std::min(256, (column + 1) * grid.cellWidth),
                        std::min(256, (row + 1) * grid.cellHeight)};
-      const bool known = s.knownMask.IsUniform(cell, 255);
-      EXPECT_TRUE(known || s.knownMask.IsUniform(cell, 0)) << "cell " << column << "," << row;
+      const bool known = s.KnownMask().IsUniform(cell, 255);
+      EXPECT_TRUE(known || s.KnownMask().IsUniform(cell, 0)) << "cell " << column << "," << row;
       knownCells += known;
       if (known) {
         EXPECT_FALSE(t.rig.canvas.image->IsUniformColorRect(cell, 0, 0, 0));
@@ -111,19 +112,19 @@ TEST(TSynthesisControlTest, AbortDuringARetryKeepsTheSmallerPatchesAlreadyPasted
   TAbortRig t;
   t.SetUp(path);
   TAbortInsideRetry listener(&t.observer);
-  t.rig.synthesizer.splitListener = &listener;
+  t.rig.synthesizer.setSplitListener(&listener);
   ASSERT_EQ(t.generateAborted(0.0005f), kGenerateAborted);
   ASSERT_GT(t.observer.abortAt, 0) << "no cell was retried";
   EXPECT_EQ(t.observer.calls, t.observer.abortAt);
   EXPECT_TRUE(synthesis::SameBytes(*t.rig.canvas.image, t.observer.canvasCopy));
-  const TBitmap1U8& known = t.rig.synthesizer.knownMask;
+  const TBitmap1U8& known = t.rig.synthesizer.KnownMask();
   for (int32_t y = 0; y < 256; ++y)
     for (int32_t x = 0; x < 256; ++x) ASSERT_EQ(known.At(x, y), t.observer.maskCopy.At(x, y));
   // The first smaller patch of the retried cell (in the corner its directions start from) is
   // known, the rest of the cell is not.
   const TRect& c = listener.cell;
-  ASSERT_GE(t.rig.synthesizer.grids.size(), 2u);
-  const TPatchGrid& sub = t.rig.synthesizer.grids[1];
+  ASSERT_GE(TSynthesizerTestAccess::Grids(t.rig.synthesizer).size(), 2u);
+  const TPatchGrid& sub = TSynthesizerTestAccess::Grids(t.rig.synthesizer)[1];
   const int32_t w = (c.Width() + 1) / 2, h = (c.Height() + 1) / 2;
   const int32_t x = sub.directionX > 0 ? c.left : c.right - w;
   const int32_t y = sub.directionY > 0 ? c.top : c.bottom - h;
@@ -174,9 +175,9 @@ TEST(TSynthesisControlTest, RetryWithSmallerPatchesKeepsTheBetterResult) {
     ASSERT_TRUE(rig.synthesizer.addSeed(seed.get(), nullptr, 0, 0, 0));
     rig.makeCanvas(256, 256);
     TRetryChecker checker(rig.canvas.image.get(), threshold);
-    rig.synthesizer.splitListener = &checker;
+    rig.synthesizer.setSplitListener(&checker);
     ASSERT_EQ(rig.generate(rig.canvas.image->Bounds(), kTilingBoth, randomSeed, threshold), kGenerateOk);
-    EXPECT_TRUE(rig.synthesizer.knownMask.IsUniform(rig.synthesizer.knownMask.Bounds(), 255));
+    EXPECT_TRUE(rig.synthesizer.KnownMask().IsUniform(rig.synthesizer.KnownMask().Bounds(), 255));
     kept += checker.keptCount;
     dropped += checker.droppedCount;
   }

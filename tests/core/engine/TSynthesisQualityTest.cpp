@@ -6,6 +6,7 @@
 #include <string>
 
 #include "SynthesisFixtures.h"
+#include "core/engine/TSynthesizerTestAccess.h"
 
 namespace {
 
@@ -112,7 +113,7 @@ TEST(TSynthesisQualityTest, SubRectangleContinuesTheKnownContentAndLeavesItUncha
             if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) continue;
             for (int k = 0; k < 3; ++k) ASSERT_EQ(im.PixelPtr(x, y)[k], photo->PixelPtr(x, y)[k]) << x << "," << y;
           }
-        EXPECT_TRUE(s.knownMask.IsUniform(s.knownMask.Bounds(), 255));
+        EXPECT_TRUE(s.KnownMask().IsUniform(s.KnownMask().Bounds(), 255));
 
         const double columns = synthesis::InteriorColumnDifference(im, r);
         const double rows = synthesis::InteriorRowDifference(im, r);

@@ -5,6 +5,7 @@
 
 #include "core/engine/TEngineContext.h"
 #include "core/engine/TSynthesizer.h"
+#include "core/engine/TSynthesizerTestAccess.h"
 #include "core/image/TBitmap3U8.h"
 
 namespace {
@@ -52,11 +53,11 @@ TEST_F(TSynthesizerSeeds, FlipMaskAddsTheAdmittedVariantsAsCopiesOfTheBase) {
     SCOPED_TRACE(testing::Message() << "flipMask " << c.flipMask);
     synthesizer.reset();
     ASSERT_TRUE(synthesizer.addSeed(&image, &mask, c.flipMask, 6.5f, 3.0f));
-    ASSERT_EQ(synthesizer.seeds.size(), c.variants.size());
-    ASSERT_EQ(synthesizer.searchArrays.size(), c.variants.size());
+    ASSERT_EQ(TSynthesizerTestAccess::Seeds(synthesizer).size(), c.variants.size());
+    ASSERT_EQ(TSynthesizerTestAccess::SearchArrays(synthesizer).size(), c.variants.size());
     for (size_t i = 0; i < c.variants.size(); ++i) {
-      const TSeedEntry& entry = synthesizer.seeds[i];
-      const SearchArray& array = synthesizer.searchArrays[i];
+      const TSeedEntry& entry = TSynthesizerTestAccess::Seeds(synthesizer)[i];
+      const SearchArray& array = TSynthesizerTestAccess::SearchArrays(synthesizer)[i];
       EXPECT_EQ(array.variant, c.variants[i]);
       EXPECT_EQ(array.seedGroup, 0);
       EXPECT_EQ(array.periodX, 6.5f);
@@ -90,19 +91,19 @@ TEST_F(TSynthesizerSeeds, SecondSeedStartsANewGroupAndResetEmptiesEverything) {
   FillRandom(b, 64, 36, 4);
   ASSERT_TRUE(synthesizer.addSeed(&a, nullptr, 3, 0, 0));
   ASSERT_TRUE(synthesizer.addSeed(&b, nullptr, 2, 0, 0));
-  ASSERT_EQ(synthesizer.seeds.size(), 5u);
+  ASSERT_EQ(TSynthesizerTestAccess::Seeds(synthesizer).size(), 5u);
   const int32_t groups[] = {0, 0, 0, 3, 3};
-  for (size_t i = 0; i < 5; ++i) EXPECT_EQ(synthesizer.searchArrays[i].seedGroup, groups[i]);
-  EXPECT_EQ(synthesizer.seeds[3].image, &b);
-  EXPECT_TRUE(synthesizer.seeds[3].external);
-  EXPECT_EQ(synthesizer.minSeedWidth, 40u);
-  EXPECT_EQ(synthesizer.minSeedHeight, 36u);
+  for (size_t i = 0; i < 5; ++i) EXPECT_EQ(TSynthesizerTestAccess::SearchArrays(synthesizer)[i].seedGroup, groups[i]);
+  EXPECT_EQ(TSynthesizerTestAccess::Seeds(synthesizer)[3].image, &b);
+  EXPECT_TRUE(TSynthesizerTestAccess::Seeds(synthesizer)[3].external);
+  EXPECT_EQ(TSynthesizerTestAccess::MinSeedWidth(synthesizer), 40u);
+  EXPECT_EQ(TSynthesizerTestAccess::MinSeedHeight(synthesizer), 36u);
 
   synthesizer.reset();
-  EXPECT_TRUE(synthesizer.seeds.empty());
-  EXPECT_EQ(synthesizer.searchArrays.size(), 0u);
-  EXPECT_EQ(synthesizer.minSeedWidth, 2147483647u);
-  EXPECT_EQ(synthesizer.minSeedHeight, 2147483647u);
+  EXPECT_TRUE(TSynthesizerTestAccess::Seeds(synthesizer).empty());
+  EXPECT_EQ(TSynthesizerTestAccess::SearchArrays(synthesizer).size(), 0u);
+  EXPECT_EQ(TSynthesizerTestAccess::MinSeedWidth(synthesizer), 2147483647u);
+  EXPECT_EQ(TSynthesizerTestAccess::MinSeedHeight(synthesizer), 2147483647u);
 }
 
 TEST_F(TSynthesizerSeeds, MaskLimitsTheUsableSeedSize) {
@@ -128,15 +129,15 @@ TEST_F(TSynthesizerSeeds, MaskLimitsTheUsableSeedSize) {
     mask.FillRect(c.enabled, 255);
     synthesizer.reset();
     ASSERT_TRUE(synthesizer.addSeed(&image, &mask, 0, 0, 0));
-    EXPECT_EQ(synthesizer.minSeedWidth, c.minW);
-    EXPECT_EQ(synthesizer.minSeedHeight, c.minH);
-    EXPECT_EQ(synthesizer.searchArrays[0].maskLevels.empty(), c.maskW != 120);
+    EXPECT_EQ(TSynthesizerTestAccess::MinSeedWidth(synthesizer), c.minW);
+    EXPECT_EQ(TSynthesizerTestAccess::MinSeedHeight(synthesizer), c.minH);
+    EXPECT_EQ(TSynthesizerTestAccess::SearchArrays(synthesizer)[0].maskLevels.empty(), c.maskW != 120);
   }
 }
 
 TEST_F(TSynthesizerSeeds, MissingImageIsRefused) {
   EXPECT_FALSE(synthesizer.addSeed(nullptr, nullptr, 7, 0, 0));
-  EXPECT_TRUE(synthesizer.seeds.empty());
+  EXPECT_TRUE(TSynthesizerTestAccess::Seeds(synthesizer).empty());
 }
 
 }  // namespace

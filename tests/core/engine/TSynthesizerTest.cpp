@@ -8,6 +8,7 @@
 
 #include "SynthesisFixtures.h"
 #include "core/engine/TGenericObserver.h"
+#include "core/engine/TSynthesizerTestAccess.h"
 
 namespace {
 
@@ -120,38 +121,38 @@ TEST(TSynthesizerTest, WholeCanvasLayoutScheduleAndProgress) {
   TRig rig(0, &observer);
   watched = &rig.synthesizer;
   TSplitCounter splits;
-  rig.synthesizer.splitListener = &splits;
+  rig.synthesizer.setSplitListener(&splits);
   ASSERT_TRUE(rig.synthesizer.addSeed(seed.get(), nullptr, 0, 0, 0));
   rig.makeCanvas(x.canvas, x.canvas);
   ASSERT_EQ(rig.generateWhole(kTilingBoth, 4711), kGenerateOk);
 
   const TSynthesizer& s = rig.synthesizer;
-  ASSERT_FALSE(s.grids.empty());
-  const TPatchGrid& grid = s.grids[0];
+  ASSERT_FALSE(TSynthesizerTestAccess::Grids(s).empty());
+  const TPatchGrid& grid = TSynthesizerTestAccess::Grids(s)[0];
   EXPECT_EQ(grid.cellWidth, x.patch);
   EXPECT_EQ(grid.columns, x.cells);
   EXPECT_EQ(grid.rows, x.cells);
   EXPECT_EQ(x.canvas - (x.cells - 1) * x.patch, x.last);
-  EXPECT_EQ(s.borderX, static_cast<uint32_t>(x.border));
-  EXPECT_EQ(s.splitLimitX, static_cast<uint32_t>(x.splitLimit));
-  EXPECT_EQ(s.blendMargin, 9);
-  EXPECT_EQ(s.totalPatches, static_cast<uint32_t>(x.cells * x.cells));
+  EXPECT_EQ(TSynthesizerTestAccess::BorderX(s), static_cast<uint32_t>(x.border));
+  EXPECT_EQ(TSynthesizerTestAccess::SplitLimitX(s), static_cast<uint32_t>(x.splitLimit));
+  EXPECT_EQ(TSynthesizerTestAccess::BlendMargin(s), 9);
+  EXPECT_EQ(TSynthesizerTestAccess::TotalPatches(s), static_cast<uint32_t>(x.cells * x.cells));
   // The first cell is an interior cell: column and row each in 1..cells-4 (1..4 for 8 cells).
-  EXPECT_EQ(s.firstPatchX % x.patch, 0);
-  EXPECT_EQ(s.firstPatchY % x.patch, 0);
-  EXPECT_GE(s.firstPatchX / x.patch, 1);
-  EXPECT_LE(s.firstPatchX / x.patch, x.cells - 4);
-  EXPECT_GE(s.firstPatchY / x.patch, 1);
-  EXPECT_LE(s.firstPatchY / x.patch, x.cells - 4);
+  EXPECT_EQ(TSynthesizerTestAccess::FirstPatchX(s) % x.patch, 0);
+  EXPECT_EQ(TSynthesizerTestAccess::FirstPatchY(s) % x.patch, 0);
+  EXPECT_GE(TSynthesizerTestAccess::FirstPatchX(s) / x.patch, 1);
+  EXPECT_LE(TSynthesizerTestAccess::FirstPatchX(s) / x.patch, x.cells - 4);
+  EXPECT_GE(TSynthesizerTestAccess::FirstPatchY(s) / x.patch, 1);
+  EXPECT_LE(TSynthesizerTestAccess::FirstPatchY(s) / x.patch, x.cells - 4);
   // One search over a single entry keeps 10 candidates.
-  EXPECT_EQ(s.candidates.size(), 10u);
+  EXPECT_EQ(TSynthesizerTestAccess::Candidates(s).size(), 10u);
 
   EXPECT_EQ(observer.calls, x.cells * x.cells + splits.subCells);
   EXPECT_TRUE(observer.bandSeen);
   EXPECT_EQ(static_cast<float>(s.progress), 100.0f);
   EXPECT_EQ(static_cast<int32_t>(s.refreshTop), 0);
   EXPECT_EQ(static_cast<int32_t>(s.refreshBottom), x.canvas);
-  EXPECT_TRUE(s.knownMask.IsUniform(s.knownMask.Bounds(), 255));
+  EXPECT_TRUE(s.KnownMask().IsUniform(s.KnownMask().Bounds(), 255));
   EXPECT_FALSE(rig.canvas.image->IsUniformColorRect({0, 0, x.canvas, x.canvas}, 0, 0, 0));
 }
 
@@ -161,19 +162,19 @@ TEST(TSynthesizerTest, TwoEntriesContributeFiveCandidatesEach) {
   ASSERT_TRUE(seed);
   TRig rig;
   ASSERT_TRUE(rig.synthesizer.addSeed(seed.get(), nullptr, kFlipHorizontal, 0, 0));
-  ASSERT_EQ(rig.synthesizer.seeds.size(), 2u);
+  ASSERT_EQ(TSynthesizerTestAccess::Seeds(rig.synthesizer).size(), 2u);
   rig.makeCanvas(192, 192);
   ASSERT_EQ(rig.generateWhole(0, 99), kGenerateOk);
   int perEntry[2] = {0, 0};
-  for (const TMatchCandidate& c : rig.synthesizer.candidates) {
+  const std::vector<TMatchCandidate>& candidates = TSynthesizerTestAccess::Candidates(rig.synthesizer);
+  for (const TMatchCandidate& c : candidates) {
     ASSERT_GE(c.entry, 0);
     ASSERT_LT(c.entry, 2);
     ++perEntry[c.entry];
   }
   EXPECT_EQ(perEntry[0], 5);
   EXPECT_EQ(perEntry[1], 5);
-  for (size_t i = 1; i < rig.synthesizer.candidates.size(); ++i)
-    EXPECT_LE(rig.synthesizer.candidates[i - 1].error, rig.synthesizer.candidates[i].error);
+  for (size_t i = 1; i < candidates.size(); ++i) EXPECT_LE(candidates[i - 1].error, candidates[i].error);
 }
 
 TEST(TSynthesizerTest, SameRequestGivesTheSameCanvasWithAnyPoolSize) {
@@ -243,11 +244,11 @@ TEST(TSynthesizerTest, SelectionKnownOnlyOnItsRightStartsAtTheRightEdgeGoingLeft
   rig.canvas.mask->FillRect(rect, 255);  // as the editor marks it before a job
   ASSERT_EQ(rig.generate(rect, 0, 7), kGenerateOk);
   const TSynthesizer& s = rig.synthesizer;
-  const int32_t p = s.grids[0].cellWidth;
-  EXPECT_EQ(s.grids[0].directionX, -1);
-  EXPECT_EQ(s.grids[0].directionY, 1);
-  EXPECT_EQ(s.firstPatchX, rect.right - p);
-  EXPECT_EQ(s.firstPatchY, rect.top);
+  const int32_t p = TSynthesizerTestAccess::Grids(s)[0].cellWidth;
+  EXPECT_EQ(TSynthesizerTestAccess::Grids(s)[0].directionX, -1);
+  EXPECT_EQ(TSynthesizerTestAccess::Grids(s)[0].directionY, 1);
+  EXPECT_EQ(TSynthesizerTestAccess::FirstPatchX(s), rect.right - p);
+  EXPECT_EQ(TSynthesizerTestAccess::FirstPatchY(s), rect.top);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "core/engine/SynthesisFixtures.h"
+#include "core/engine/TSynthesizerTestAccess.h"
 #include "core/generation/GenerationResultText.h"
 #include "core/seed/TSeedSet.h"
 
@@ -81,18 +82,18 @@ TEST_F(TPixGenWorkerTest, JobAddsTheChosenSeedsAndGenerates) {
   EXPECT_EQ(worker.result, kGenerateOk);
   EXPECT_FALSE(worker.running);
   EXPECT_TRUE(worker.generating);
-  ASSERT_EQ(rig.synthesizer.seeds.size(), 3u);  // flipMask 3: base, flipped, mirrored
-  EXPECT_EQ(rig.synthesizer.seeds[0].image, seeds[1].scaledImage.get());
-  EXPECT_TRUE(rig.synthesizer.knownMask.IsUniform({0, 0, 200, 200}, 255));
+  ASSERT_EQ(TSynthesizerTestAccess::Seeds(rig.synthesizer).size(), 3u);  // flipMask 3: base, flipped, mirrored
+  EXPECT_EQ(TSynthesizerTestAccess::Seeds(rig.synthesizer)[0].image, seeds[1].scaledImage.get());
+  EXPECT_TRUE(rig.synthesizer.KnownMask().IsUniform({0, 0, 200, 200}, 255));
 
   // All seeds; the first one's pattern cell of 40 straightened pixels is 20 scaled pixels.
   TPixGenWorker all(&rig.synthesizer, &seeds, request, 0, 2);
   ASSERT_EQ(all.Run(), wxTHREAD_NO_ERROR);
   all.Wait();
   EXPECT_EQ(all.result, kGenerateOk);
-  ASSERT_EQ(rig.synthesizer.seeds.size(), 4u);
-  EXPECT_EQ(rig.synthesizer.searchArrays[0].periodX, 20.0f);
-  EXPECT_EQ(rig.synthesizer.searchArrays[0].periodY, 0.0f);
+  ASSERT_EQ(TSynthesizerTestAccess::Seeds(rig.synthesizer).size(), 4u);
+  EXPECT_EQ(TSynthesizerTestAccess::SearchArrays(rig.synthesizer)[0].periodX, 20.0f);
+  EXPECT_EQ(TSynthesizerTestAccess::SearchArrays(rig.synthesizer)[0].periodY, 0.0f);
 }
 
 // Asks the test thread to abort once the first seed is in, and waits for it.
