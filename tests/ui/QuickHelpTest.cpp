@@ -8,6 +8,7 @@
 
 #include <wx/button.h>
 #include <wx/hyperlink.h>
+#include <wx/menu.h>
 #include <wx/timer.h>
 
 #include "PanelFixture.h"
@@ -203,6 +204,33 @@ TEST_F(QuickHelpTest, ThePictureIsDarkenedButTheHoveredAreaAndItsTextShow) {
     ASSERT_TRUE(windowrig::ScreenPixelAt(screen, &o, wxPoint(text.x - 8, text.y - 8), r, g, b));
     EXPECT_GT(r, 200);
   });
+}
+
+TEST_F(QuickHelpTest, UnderAMenuBarTheAreasMoveDownByItsHeight) {
+  wxMenuBar* bar = new wxMenuBar;
+  wxMenu* file = new wxMenu;
+  file->Append(wxID_OPEN, "&Open");
+  bar->Append(file, "&File");
+  frame->SetMenuBar(bar);
+  MakePanel(true);
+  Pump(100);
+  const int menu = bar->GetSize().y;
+  ASSERT_GT(menu, 0);
+  TPanelControls& c = panel->Controls();
+  OnOverlay([&] { panel->StartQuickHelp(); }, [&](THelpOverlay& o) {
+    const wxSize client = panel->GetClientSize();
+    EXPECT_EQ(o.Darkened().GetSize(), wxSize(client.x, client.y + menu));
+    const wxRect generate = ControlRect(panel, c.generate);
+    const int at = o.AreaAt(generate.GetTopLeft() + wxPoint(2, menu + 2));
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(Title(panel->HelpAreas(menu)[static_cast<size_t>(at)].text), "Generate");
+    // The menu bar's place: a gradient from a third of the background down to it (darkened).
+    const wxImage top = o.Darkened().ConvertToImage();
+    EXPECT_LT(top.GetRed(5, 0), top.GetRed(5, menu - 1) + 1);
+    EXPECT_LE(top.GetRed(5, 0), panel->GetBackgroundColour().Red() / 3);
+  });
+  frame->SetMenuBar(nullptr);
+  delete bar;
 }
 
 class HelpFileTest : public PanelTest {

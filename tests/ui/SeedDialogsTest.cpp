@@ -13,6 +13,7 @@
 #include <wx/choice.h>
 #include <wx/stattext.h>
 #include <wx/timer.h>
+#include <wx/uiaction.h>
 
 #include "PanelFixture.h"
 #include "WindowRig.h"
@@ -178,6 +179,13 @@ TEST_F(StraightenWindowTest, ShiftAndLeavingShowTheStraightenedPreview) {
       EXPECT_TRUE(w->ShowsPreview());
       windowrig::SendMouse(w, wxEVT_ENTER_WINDOW, 30, 30);
       EXPECT_FALSE(w->ShowsPreview());
+      // The real key, wherever the focus is.
+      dialog.FindWindow(wxID_OK)->SetFocus();
+      wxUIActionSimulator keys;
+      keys.KeyDown(WXK_SHIFT);
+      EXPECT_TRUE(windowrig::PumpUntil([&] { return w->ShowsPreview(); }, 3000));
+      keys.KeyUp(WXK_SHIFT);
+      EXPECT_TRUE(windowrig::PumpUntil([&] { return !w->ShowsPreview(); }, 3000));
       ChooseMode(dialog, 0);
       Press(&dialog, wxID_CANCEL);
     });

@@ -42,6 +42,8 @@ TQuadWindow::TQuadWindow(wxWindow* parent, wxWindowID id, const TBitmap3U8& imag
   Bind(wxEVT_LEAVE_WINDOW, &TQuadWindow::OnLeave, this);
   Bind(wxEVT_KEY_DOWN, &TQuadWindow::OnKeyDown, this);
   Bind(wxEVT_KEY_UP, &TQuadWindow::OnKeyUp, this);
+  Bind(wxEVT_IDLE, &TQuadWindow::OnIdle, this);
+  shiftSeen_ = wxGetKeyState(WXK_SHIFT);
   Relayout();
 }
 
@@ -213,5 +215,16 @@ void TQuadWindow::OnKeyDown(wxKeyEvent& event) {
 void TQuadWindow::OnKeyUp(wxKeyEvent& event) {
   // The release of Shift itself still reports Shift as held.
   UpdateView(event.GetKeyCode() == WXK_SHIFT ? false : event.ShiftDown());
+  event.Skip();
+}
+
+void TQuadWindow::OnIdle(wxIdleEvent& event) {
+  // Shift reaches the window as key events only while it has the focus; the keyboard state
+  // catches a press or release while a button has it.
+  const bool shift = wxGetKeyState(WXK_SHIFT);
+  if (shift != shiftSeen_) {
+    shiftSeen_ = shift;
+    UpdateView(shift);
+  }
   event.Skip();
 }

@@ -56,6 +56,7 @@ private:
   void OnLeave(wxMouseEvent& event);
   void OnKeyDown(wxKeyEvent& event);
   void OnKeyUp(wxKeyEvent& event);
+  void OnIdle(wxIdleEvent& event);
 
   const TBitmap3U8& image_;
   TPoint quad_[4];
@@ -65,6 +66,7 @@ private:
   bool firstPreview_ = true;
   bool inside_ = true;
   bool hint_ = false;
+  bool shiftSeen_ = false;  // Shift as the keyboard last reported it (pressed while unfocused too)
   uint8_t handleFill_ = 32, handleOutline_ = 208;
   wxBitmap display_;
   wxPoint origin_;
