@@ -66,6 +66,11 @@ TSeedDialogRunner::TSeedDialogRunner(wxWindow* parent, TSeedSet& seeds, TSeedPip
                                      TSettingsStore& config)
     : parent_(parent), seeds_(seeds), pipeline_(pipeline), config_(config) {}
 
+bool TSeedDialogRunner::ShowsEqualised(const TSeedSettings& seed, int32_t sourceWidth, int32_t sourceHeight) {
+  const int64_t pixels = static_cast<int64_t>(sourceWidth) * sourceHeight;
+  return (seed.yBalance || seed.ccBalance) && pixels <= kMaxEqualisedPixels;
+}
+
 TSeedDialogOutcome TSeedDialogRunner::Straighten(int32_t index, int32_t mode) {
   TSeedDialogOutcome out;
   out.mode = mode;
@@ -77,8 +82,7 @@ TSeedDialogOutcome TSeedDialogRunner::Straighten(int32_t index, int32_t mode) {
   // The corners are easier to place on the image as it will be used.
   const TBitmap3U8* shown = seed.sourceImage.get();
   std::unique_ptr<TBitmap3U8> equalised;
-  const int64_t pixels = static_cast<int64_t>(shown->GetWidth()) * shown->GetHeight();
-  if ((seed.yBalance || seed.ccBalance) && pixels <= kMaxEqualisedPixels) {
+  if (ShowsEqualised(seed, shown->GetWidth(), shown->GetHeight())) {
     wxBusyCursor busy;
     equalised.reset(new (std::nothrow) TBitmap3U8);
     TSeedEqualizer equalizer;

@@ -29,6 +29,9 @@ public:
   TSeedDialogOutcome PatternGrid(int32_t index, int32_t mode);
 
   static constexpr int64_t kMaxEqualisedPixels = 3145728;
+  // Whether the straighten dialog shows the seed's source equalised: with Light or Color on,
+  // for sources of up to kMaxEqualisedPixels (larger ones would keep the user waiting).
+  static bool ShowsEqualised(const TSeedSettings& seed, int32_t sourceWidth, int32_t sourceHeight);
 
 private:
   wxWindow* parent_;

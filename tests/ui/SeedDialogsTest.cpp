@@ -23,6 +23,7 @@
 #include "core/seed/dialogs/TQuadWindow.h"
 #include "core/seed/dialogs/TStraightenDialog.h"
 #include "ui/TImageListWindow.h"
+#include "ui/TSeedDialogRunner.h"
 #include "ui/TPanelControls.h"
 #include "ui/TPanelIds.h"
 #include "ui/TSettingsKeys.h"
@@ -196,6 +197,21 @@ TEST_F(StraightenWindowTest, ShiftAndLeavingShowTheStraightenedPreview) {
   EXPECT_GT(dialog.Placement().width, 0);
 }
 
+TEST(SeedDialogRunner, LargeSeedsAreShownUnequalised) {
+  struct Case {
+    bool light, color;
+    int32_t w, h;
+    bool equalised;
+  } cases[] = {{true, false, 2048, 1536, true},  {false, true, 2048, 1536, true}, {false, false, 100, 100, false},
+               {true, true, 2048, 1537, false},  {true, false, 1, 3145728, true}, {true, false, 3145729, 1, false}};
+  for (const Case& c : cases) {
+    TSeedSettings s;
+    s.yBalance = c.light;
+    s.ccBalance = c.color;
+    EXPECT_EQ(TSeedDialogRunner::ShowsEqualised(s, c.w, c.h), c.equalised) << c.w << "x" << c.h;
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // The pattern grid window's arithmetic.
 
@@ -220,6 +236,42 @@ TEST(GridSelectWindow, CellFromADrag) {
   EXPECT_TRUE(TGridSelectWindow::CellFits(fits, 800, 600));
   EXPECT_FALSE(TGridSelectWindow::CellFits(spans, 800, 600));
   EXPECT_FALSE(TGridSelectWindow::CellFits(empty, 800, 600));
+}
+
+class GridWindowTest : public WindowTest {};
+
+TEST_F(GridWindowTest, GridLinesCloserThan16PixelsAreLeftOutTheCellOutlineNever) {
+  // A dark uniform image shown at its own size from (8, 8): grid lines are light (208).
+  TBitmap3U8 image;
+  ASSERT_TRUE(image.Create(420, 420));
+  image.Fill(100, 100, 100);
+  struct Case {
+    float cell[4];
+    bool lines;
+  } cases[] = {{{0, 0, 10, 10}, false}, {{0, 0, 40, 40}, true}};
+  for (const Case& c : cases) {
+    TGridSelectWindow* w = new TGridSelectWindow(frame, wxID_ANY, image, c.cell);
+    w->SetSize(0, 0, 436, 436);
+    w->SetCell(c.cell);  // no hint over the picture
+    w->Update();
+    Pump(150);
+    ASSERT_EQ(w->DisplayRect(), wxRect(8, 8, 420, 420));
+    TBitmap3U8 screen;
+    ASSERT_TRUE(windowrig::ScreenImage(screen));
+    uint8_t r = 0, g = 0, b = 0;
+    ASSERT_TRUE(windowrig::ScreenPixelAt(screen, w, wxPoint(8 + 80, 300), r, g, b));
+    EXPECT_EQ(r, c.lines ? 208 : 100) << c.cell[2];
+    ASSERT_TRUE(windowrig::ScreenPixelAt(screen, w, wxPoint(8 + 82, 300), r, g, b));
+    EXPECT_EQ(r, 100) << c.cell[2];
+    // The cell's outline (black under dotted white) on its left and right edges in both cases:
+    // neither the image nor a grid line shows there.
+    for (int x : {8, 8 + static_cast<int>(c.cell[2])}) {
+      ASSERT_TRUE(windowrig::ScreenPixelAt(screen, w, wxPoint(x, 8 + 5), r, g, b));
+      EXPECT_TRUE(r != 100 && r != 208) << int(r) << " at " << x << ", cell " << c.cell[2];
+    }
+    w->Destroy();
+    Pump(30);
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

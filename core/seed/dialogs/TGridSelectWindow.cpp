@@ -117,8 +117,9 @@ void TGridSelectWindow::OnPaint(wxPaintEvent&) {
       }
     }
     const int cx0 = origin_.x + static_cast<int>(std::floor(x0)), cy0 = origin_.y + static_cast<int>(std::floor(y0));
-    const int cx1 = origin_.x + static_cast<int>(std::floor(x0 + w)) + 1;
-    const int cy1 = origin_.y + static_cast<int>(std::floor(y0 + h)) + 1;
+    // The outline covers the pixels from the start to the end, both rounded down, inclusive.
+    const int cx1 = origin_.x + static_cast<int>(std::floor(x0 + w));
+    const int cy1 = origin_.y + static_cast<int>(std::floor(y0 + h));
     const wxPoint outline[4] = {{cx0, cy0}, {cx1, cy0}, {cx1, cy1}, {cx0, cy1}};
     seeddialogs::DrawDualOutline(dc, outline, 4);
   }
