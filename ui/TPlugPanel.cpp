@@ -564,6 +564,31 @@ void TPlugPanel::RedoCanvas() {
   UpdateEnabling();
 }
 
+void TPlugPanel::CanvasReplaced() {
+  TPanelControls& c = *controls_;
+  seedApplyTimer_.Stop();
+  history_.Destroy();
+  history_.Reset();
+  c.canvas->ClearSelection();
+  c.canvas->SetImage(canvas_->image.get());
+  c.canvas->TakeShiftChanged();
+  c.canvas->FitForTiling(true, true);
+  c.canvas->RefreshDisplay(false);
+  history_.Record(*canvas_, c.tiling->GetSelection());
+  pipeline_.SetCanvasSize(static_cast<uint32_t>(canvas_->Width()), static_cast<uint32_t>(canvas_->Height()));
+  {
+    wxBusyCursor busy;
+    for (size_t i = 0; i < seeds_.Count(); ++i) {
+      pipeline_.Refresh(static_cast<int32_t>(i));
+      c.seedList->UpdateItem(seeds_[i].scaledImage.get(), static_cast<int32_t>(i), false);
+    }
+  }
+  const int32_t selected = SelectedSeed();
+  c.seedEdit->ShowSeed(selected >= 0 ? &seeds_[selected] : nullptr);
+  ApplySeedToControls(selected >= 0 ? &seeds_[selected] : nullptr);
+  UpdateEnabling();
+}
+
 void TPlugPanel::OnUndo(wxCommandEvent&) { UndoCanvas(); }
 void TPlugPanel::OnRedo(wxCommandEvent&) { RedoCanvas(); }
 

@@ -88,6 +88,15 @@ public:
   bool ScaleLock() const { return scaleLock_; }
   // The standalone program's canvas save prompt, run first by SaveSettings; false cancels.
   void SetSavePrompt(std::function<bool()> prompt) { savePrompt_ = std::move(prompt); }
+  // The Generate command (menu, button): starts a generation over all seeds or only the
+  // selected one, or aborts the running one and waits for its thread.
+  void Generate(bool currentSeedOnly) { GenerateCommand(currentSeedOnly); }
+  // The host replaced the canvas's image and mask: the history starts again from it, the canvas
+  // window shows it, and every seed is prepared again for the new canvas size.
+  void CanvasReplaced();
+  // Folder holding help/index.html (from the settings store unless the host sets one).
+  const wxString& BaseDirectory() const { return baseDirectory_; }
+  void SetBaseDirectory(const wxString& directory) { baseDirectory_ = directory; }
 
 private:
   void ApplySeedToControls(const TSeed* seed);
