@@ -1,0 +1,44 @@
+#include "app/TMainApp.h"
+
+#include <wx/cmdline.h>
+#include <wx/display.h>
+
+#include "app/FramePlacement.h"
+#include "app/TCanvasDocument.h"
+#include "app/TMainFrame.h"
+#include "ui/ImageBridge.h"
+#include "ui/TSettingsStore.h"
+
+wxIMPLEMENT_APP(TMainApp);
+
+void TMainApp::OnInitCmdLine(wxCmdLineParser& parser) {
+  static const wxCmdLineEntryDesc kOptions[] = {
+      {wxCMD_LINE_SWITCH, "h", "help", "show this help and exit", wxCMD_LINE_VAL_NONE, wxCMD_LINE_OPTION_HELP},
+      {wxCMD_LINE_PARAM, nullptr, nullptr, "IMAGE", wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL},
+      {wxCMD_LINE_NONE, nullptr, nullptr, nullptr, wxCMD_LINE_VAL_NONE, 0}};
+  parser.SetDesc(kOptions);
+  parser.SetLogo(
+      "Tessaran makes new texture images from example photographs.\n"
+      "Opens the editor; IMAGE (BMP, GIF, JPEG, PNG, Targa or TIFF, 32 to 16384 pixels a side)\n"
+      "becomes the canvas. For generating without a window, see tessaran-cli --help.\n");
+  parser.SetSwitchChars("-");
+}
+
+bool TMainApp::OnCmdLineParsed(wxCmdLineParser& parser) {
+  if (parser.GetParamCount() > 0) image_ = parser.GetParam(0);
+  return true;
+}
+
+bool TMainApp::OnInit() {
+  if (!wxApp::OnInit()) return false;
+  SetAppName("TessaranApp");
+  EnsurePngHandler();
+  wxRect screen = wxDisplay(0u).GetClientArea();
+  if (screen.IsEmpty()) screen = wxDisplay(0u).GetGeometry();
+  const wxRect placement = FramePlacement(TSettingsStore(true), screen);
+  auto* frame = new TMainFrame("Tessaran", placement.GetPosition(), placement.GetSize());
+  frame->Show();
+  SetTopWindow(frame);
+  if (!image_.empty()) frame->Document().LoadCanvasFile(image_, false);
+  return true;
+}

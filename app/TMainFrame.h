@@ -1,0 +1,49 @@
+#pragma once
+// The standalone program's main window: the editor panel filling it and the menu bar with the
+// panel's commands and the canvas document commands.
+#include <memory>
+
+#include <wx/frame.h>
+
+class TCanvasDialogs;
+class TCanvasDocument;
+class TMessageSink;
+class TPlugPanel;
+class TSettingsStore;
+class wxCloseEvent;
+class wxCommandEvent;
+class wxKeyEvent;
+class wxUpdateUIEvent;
+
+class TMainFrame : public wxFrame {
+public:
+  // config, sink and dialogs: the settings store, the message sink and the canvas dialogs, or
+  // null for the program's own (its settings file, message boxes, the toolkit's dialogs).
+  TMainFrame(const wxString& title, const wxPoint& position, const wxSize& size,
+             std::unique_ptr<TSettingsStore> config = nullptr, TMessageSink* sink = nullptr,
+             TCanvasDialogs* dialogs = nullptr);
+  ~TMainFrame() override;
+
+  TPlugPanel* Panel() const { return panel_; }
+  TCanvasDocument& Document() { return *document_; }
+
+  // The installation folder that holds help/index.html: beside the program's own folder
+  // (share/tessaran in an install tree, the build folder when run from a build).
+  static wxString FindBaseDirectory();
+
+private:
+  void BuildMenus();
+  void OnClose(wxCloseEvent& event);
+  void OnCharHook(wxKeyEvent& event);
+  void OnUpdateUI(wxUpdateUIEvent& event);
+  void OnMenu(wxCommandEvent& event);
+  // A command for one of the panel's buttons, handled as if the button had been clicked.
+  void ForwardToPanel(int panelId);
+
+  std::unique_ptr<TMessageSink> ownSink_;
+  std::unique_ptr<TCanvasDialogs> ownDialogs_;
+  TMessageSink* sink_;
+  TCanvasDialogs* dialogs_;
+  TPlugPanel* panel_ = nullptr;
+  std::unique_ptr<TCanvasDocument> document_;
+};

@@ -1,0 +1,210 @@
+// The main window: placement on first and later starts, the menus, the one update handler and
+// closing with the save prompt.
+#include <gtest/gtest.h>
+
+#include <wx/button.h>
+#include <wx/menu.h>
+#include <wx/stockitem.h>
+
+#include "MainFrameFixture.h"
+#include "app/FramePlacement.h"
+#include "app/TMenuIds.h"
+#include "ui/TCanvasWindow.h"
+#include "ui/TPanelControls.h"
+#include "ui/TSettingsKeys.h"
+
+namespace {
+
+using M = TMenuIds;
+using windowrig::Pump;
+using windowrig::PumpUntil;
+
+TEST_F(MainFrameTest, FirstStartCoversMostOfTheScreenCentredAndLaterStartsKeepThePlacement) {
+  const wxRect screen(0, 0, 1280, 800);
+  const wxRect first = FramePlacement(*OpenStore(), screen);
+  EXPECT_EQ(first, wxRect(96, 60, 1088, 680));
+
+  frame->Panel()->SetSavePrompt(nullptr);
+  frame->Destroy();
+  Pump(50);
+  MakeFrame(first);
+  EXPECT_EQ(frame->GetRect(), first);
+  frame->SetSize(wxRect(40, 30, 900, 640));
+  Pump(100);
+  ASSERT_TRUE(CloseFrame());
+
+  const wxRect second = FramePlacement(*OpenStore(), screen);
+  EXPECT_EQ(second, wxRect(40, 30, 900, 640));
+  MakeFrame(second);
+  EXPECT_EQ(frame->GetRect(), second);
+}
+
+TEST_F(MainFrameTest, StoredPlacementIsBroughtBackOnScreen) {
+  const wxRect screen(0, 0, 1280, 800);
+  struct Case {
+    wxRect stored;
+    wxRect expected;
+  };
+  const Case cases[] = {
+      {{3000, 2000, 600, 400}, {680, 400, 600, 400}},  // off to the bottom right (a display gone)
+      {{-900, -700, 600, 400}, {0, 0, 600, 400}},      // off to the top left
+      {{10, 10, 5000, 3000}, {0, 0, 1280, 800}},       // larger than the screen
+      {{-1, -1, 600, 400}, {340, 200, 600, 400}},      // no position: centred
+  };
+  for (const Case& c : cases) {
+    auto store = OpenStore();
+    store->WriteWindowPlacement(c.stored.x, c.stored.y, c.stored.width, c.stored.height);
+    EXPECT_EQ(FramePlacement(*store, screen), c.expected) << c.stored.x << "," << c.stored.y;
+  }
+}
+
+TEST_F(MainFrameTest, MenusHoldTheirItemsAndNoneIsAStockItem) {
+  wxMenuBar* bar = frame->GetMenuBar();
+  ASSERT_NE(bar, nullptr);
+  ASSERT_EQ(bar->GetMenuCount(), 5u);
+  const char* titles[] = {"&File", "&Edit", "&View", "&Seed", "&Help"};
+  for (size_t i = 0; i < 5; ++i) EXPECT_EQ(bar->GetMenuLabel(i), titles[i]);
+  struct Item {
+    int id;
+    const char* label;
+    const char* accel;
+  };
+  const Item items[] = {
+      {M::kNewCanvas, "&New Canvas...", "Ctrl+N"}, {M::kLoadCanvas, "&Load Canvas...", ""},
+      {M::kGenerate, "&Generate", "Ctrl+G"},       {M::kGenerateCurrentSeed, "&Generate from &Current Seed", "Ctrl+Shift+G"},
+      {M::kSaveCanvas, "&Save Canvas", "Ctrl+S"},  {M::kExit, "&Exit", ""},
+      {M::kUndo, "&Undo Canvas", "Ctrl+Z"},        {M::kRedo, "&Redo Canvas", "Ctrl+Y"},
+      {M::kCopyCanvas, "&Copy Canvas to Clipboard", "Ctrl+C"},
+      {M::kZoomIn, "Canvas Zoom &+", "Ctrl++"},    {M::kZoomOut, "Canvas Zoom &-", "Ctrl+-"},
+      {M::kZoomOne, "Actual &1:1 Size", "Ctrl+1"}, {M::kFullScreen, "Fullscreen Canvas", "Ctrl+L"},
+      {M::kAddSeedFromFile, "&Add Seed from File...", "Ctrl+A"},
+      {M::kFindSeedsOnline, "Find Seeds &Online...", "Ctrl+O"},
+      {M::kHelp, "Tessaran &Help", "F1"},          {M::kOnlineSupport, "&Online Support", ""},
+      {M::kAbout, "&About", ""},
+  };
+  for (const Item& item : items) {
+    wxMenuItem* found = bar->FindItem(item.id);
+    ASSERT_NE(found, nullptr) << item.label;
+    const wxString text = found->GetItemLabel();
+    EXPECT_EQ(text.BeforeFirst('\t'), item.label);
+    EXPECT_EQ(text.AfterFirst('\t'), item.accel) << item.label;
+  }
+  int count = 0;
+  for (size_t m = 0; m < bar->GetMenuCount(); ++m) {
+    for (wxMenuItem* item : bar->GetMenu(m)->GetMenuItems()) {
+      if (item->IsSeparator()) continue;
+      ++count;
+      EXPECT_FALSE(wxIsStockID(item->GetId())) << item->GetItemLabel();
+      EXPECT_FALSE(item->GetId() >= wxID_LOWEST && item->GetId() <= wxID_HIGHEST) << item->GetItemLabel();
+      EXPECT_TRUE(item->GetId() >= M::kFirst && item->GetId() <= M::kLast) << item->GetItemLabel();
+    }
+  }
+  EXPECT_EQ(count, 27);
+}
+
+TEST_F(MainFrameTest, UpdateHandlerFollowsSeedsClipboardAndPanelButtons) {
+  // No seed: both Generate items and the seed deletions are off; the file commands are on.
+  for (int id : {M::kGenerate, M::kGenerateCurrentSeed, M::kDeleteSeed, M::kDeleteAllSeeds})
+    EXPECT_FALSE(MenuEnabled(id)) << id;
+  for (int id : {M::kNewCanvas, M::kLoadCanvas, M::kSaveCanvas, M::kAddSeedFromFile, M::kHelp, M::kAbout})
+    EXPECT_TRUE(MenuEnabled(id)) << id;
+  // A fresh canvas has nothing to undo: the menu follows the button.
+  EXPECT_EQ(MenuEnabled(M::kUndo), Panel().Controls().undo->IsEnabled());
+  EXPECT_FALSE(MenuEnabled(M::kUndo));
+
+  // Clipboard items follow the clipboard.
+  Document().CopyCanvasToClipboard();
+  EXPECT_TRUE(PumpUntil([&] { return MenuEnabled(M::kLoadCanvasFromClipboard); }));
+  EXPECT_TRUE(MenuEnabled(M::kAddSeedFromClipboard));
+}
+
+TEST_F(MainFrameTest, GeneratingLeavesOnlyHelpAndFindSeedsAndCloseAbortsFirst) {
+  const std::string seed = std::string(TESSARAN_TEXTURES) + "/stone.jpg";
+  Panel().AddSeedFiles({wxString::FromUTF8(seed).ToStdWstring()}, TSeedSource::kFileDialog);
+  ASSERT_EQ(Panel().Seeds().Count(), 1u);
+  EXPECT_TRUE(MenuEnabled(M::kGenerate));
+  // A large canvas keeps the job running while the menus are looked at.
+  dialogs.width = 2048;
+  dialogs.height = 2048;
+  Menu(M::kNewCanvas);
+  ASSERT_EQ(Panel().Canvas().Width(), 2048);
+  Menu(M::kGenerate);
+  ASSERT_TRUE(Panel().IsGenerating());
+  for (int id : {M::kNewCanvas, M::kLoadCanvas, M::kSaveCanvas, M::kGenerate, M::kAddSeedFromFile, M::kDeleteSeed})
+    EXPECT_FALSE(MenuEnabled(id)) << id;
+  for (int id : {M::kHelp, M::kQuickHelp, M::kAbout, M::kHome, M::kFindSeedsOnline}) EXPECT_TRUE(MenuEnabled(id)) << id;
+
+  // Closing stops the job before the prompt looks at the canvas; No discards it.
+  sink.answer = wxNO;
+  ASSERT_TRUE(CloseFrame());
+  for (const auto& m : sink.messages) EXPECT_NE(m.caption, "Save Canvas?");
+}
+
+TEST_F(MainFrameTest, CloseWithModifiedCanvasAsksAndEachAnswerKeepsWhatWasNotChosenToLose) {
+  struct Case {
+    const char* name;
+    int answer;
+    bool saveChosen;  // the save dialog (after Yes) picks a file
+    bool closes;
+  };
+  const Case cases[] = {
+      {"cancel", wxCANCEL, false, false},
+      {"yes, save dialog cancelled", wxYES, false, false},
+      {"yes, saved", wxYES, true, true},
+      {"no", wxNO, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!frame) MakeFrame();
+    GenerateOnce();
+    ASSERT_TRUE(Panel().CanvasModified());
+    const std::string target = dir.file(std::string("close-") + (c.answer == wxYES ? "yes" : "x") + ".png");
+    dialogs.savePath = c.saveChosen ? target : std::string();
+    dialogs.saveFilter = 2;
+    sink.answer = c.answer;
+    sink.messages.clear();
+    EXPECT_EQ(CloseFrame(), c.closes);
+    ASSERT_FALSE(sink.messages.empty());
+    EXPECT_EQ(sink.messages[0].caption, "Save Canvas?");
+    EXPECT_EQ(sink.messages[0].text, "Save Canvas changes?");
+    EXPECT_EQ(wxFileExists(wxString::FromUTF8(target)), c.saveChosen);
+    if (!c.closes) {
+      // Still unsaved: the next close asks again.
+      EXPECT_TRUE(Panel().CanvasModified());
+      sink.messages.clear();
+      sink.answer = wxCANCEL;
+      EXPECT_FALSE(CloseFrame());
+      EXPECT_EQ(sink.messages.size(), 1u);
+      frame->Panel()->SetSavePrompt(nullptr);
+      frame->Destroy();
+      frame = nullptr;
+      Pump(50);
+    }
+  }
+}
+
+TEST_F(MainFrameTest, ACloseThatCannotBeRefusedStillWritesTheSettings) {
+  GenerateOnce();
+  frame->SetSize(wxRect(20, 20, 1000, 700));
+  Pump(100);
+  sink.answer = wxCANCEL;
+  ASSERT_TRUE(CloseFrame(false));
+  int32_t x = 0, y = 0, w = 0, h = 0;
+  ASSERT_TRUE(OpenStore()->ReadWindowPlacement(x, y, w, h));
+  EXPECT_EQ(wxRect(x, y, w, h), wxRect(20, 20, 1000, 700));
+}
+
+TEST_F(MainFrameTest, ExitMenuClosesLikeTheCloseBox) {
+  GenerateOnce();
+  sink.answer = wxCANCEL;
+  Menu(M::kExit);
+  Pump(50);
+  ASSERT_TRUE(frame->IsShown());
+  EXPECT_EQ(sink.messages.size(), 1u);
+  sink.answer = wxNO;
+  Menu(M::kExit);
+  EXPECT_TRUE(PumpUntil([&] { return !wxTopLevelWindows.Find(frame); }));
+  frame = nullptr;
+}
+
+}  // namespace
