@@ -46,6 +46,7 @@
 #include "ui/TSettingsKeys.h"
 #include "ui/TSettingsStore.h"
 #include "ui/TSliderFloat.h"
+#include "ui/TStartSequence.h"
 #include "ui/TTessaranAboutDialog.h"
 #include "ui/WebLinks.h"
 
@@ -643,7 +644,10 @@ void TPlugPanel::OnSize(wxSizeEvent& event) {
 void TPlugPanel::OnIdle(wxIdleEvent& event) {
   event.Skip();
   if (IsGenerating()) return;
-  if (!startupDone_) startupDone_ = true;
+  if (!startupDone_) {
+    startupDone_ = true;
+    if (startPending_) CallAfter(&TPlugPanel::RunPendingStart);
+  }
   const wxString label = wxGetKeyState(WXK_SHIFT) ? "Generate from Current Seed Only" : "Generate";
   if (controls_->generate->GetLabel() != label) controls_->generate->SetLabel(label);
 }
@@ -661,8 +665,8 @@ bool TPlugPanel::SaveSettings() {
   const int32_t selected = SelectedSeed();
   if (selected >= 0 && !IsGenerating()) ApplyPendingSeedEdits(selected);
   TSeedListPersistence::Save(*config_, seeds_);
-  if (wxWindow* parent = GetParent()) {
-    const wxRect r = parent->GetRect();
+  if (wxWindow* top = wxGetTopLevelParent(this)) {
+    const wxRect r = top->GetRect();
     config_->WriteWindowPlacement(r.x, r.y, r.width, r.height);
   }
   return true;
@@ -759,7 +763,26 @@ bool TPlugPanel::IsGenerating() const { return generating_; }
 
 void TPlugPanel::OnGenerate(wxCommandEvent&) { GenerateCommand(!IsGenerating() && wxGetKeyState(WXK_SHIFT)); }
 
-void TPlugPanel::GenerateCommand(bool currentSeedOnly) {
+void TPlugPanel::EnableStartSequence(bool ask) {
+  startPending_ = true;
+  startAsks_ = ask;
+  if (startupDone_) CallAfter(&TPlugPanel::RunPendingStart);
+}
+
+void TPlugPanel::RunPendingStart() {
+  if (!startPending_ || destroying_) return;
+  startPending_ = false;
+  TStartSequence::Run(*this, *config_, startAsks_);
+}
+
+bool TPlugPanel::GenerateWithSeed(uint32_t randomSeed) {
+  if (IsGenerating()) return false;
+  RunPendingStart();
+  GenerateCommand(false, randomSeed);
+  return IsGenerating();
+}
+
+void TPlugPanel::GenerateCommand(bool currentSeedOnly, uint32_t randomSeed) {
   if (IsGenerating()) {
     FinishJob(true);
     return;
@@ -792,6 +815,7 @@ void TPlugPanel::GenerateCommand(bool currentSeedOnly) {
   start.rect = rect;
   start.tiling = tiling;
   start.seedIndex = currentSeedOnly && selected >= 0 ? selected : -1;
+  start.randomSeed = randomSeed;
   if (session_.Start(*canvas_, start) != TStartResult::kStarted) {
     ShowMessage("Message", "Error generating image", wxOK);
     return;

@@ -54,6 +54,13 @@ public:
   // F1 opens the help file; true when the key was F1.
   bool HandleHelpKey(const wxKeyEvent& event);
   bool IsGenerating() const;
+  // Generates the whole canvas (or the selection) from every seed with the given random seed, as
+  // a host that answers the dialog by itself does; true when the job started. A start sequence
+  // still pending runs first.
+  bool GenerateWithSeed(uint32_t randomSeed);
+  // Plug-in form: on the first idle moment, the start sequence runs (TStartSequence); ask false
+  // uses the last seeds without showing the start dialog.
+  void EnableStartSequence(bool ask);
   // Tiling bits of the tiling selector: 2 horizontal, 1 vertical.
   uint32_t TilingFlags() const;
 
@@ -109,7 +116,9 @@ private:
   // The seed at index was prepared again: its views and controls follow, a failure is shown.
   void ShowPreparedSeed(int32_t index, const TSeedResult& result);
   void AddPendingDrops();
-  void GenerateCommand(bool currentSeedOnly);
+  // randomSeed 0 draws a fresh one.
+  void GenerateCommand(bool currentSeedOnly, uint32_t randomSeed = 0);
+  void RunPendingStart();
   void EnterGenerating();
   void ProgressTick();
   void FinishJob(bool aborted);
@@ -187,6 +196,8 @@ private:
   int32_t straightenAutoShow_ = 0;
   int32_t lastTiling_ = 3;
   bool startupDone_ = false;
+  bool startPending_ = false;
+  bool startAsks_ = true;
   bool scaleLock_ = true;
   uint32_t seedRefreshCount_ = 0;
 };

@@ -5,15 +5,16 @@
 #include "plugin/exchange/TContinueCall.h"
 #include "plugin/host/FilterRecord.h"
 #include "plugin/host/PluginCodes.h"
-#include "plugin/ui/TCanvasPreviewContent.h"
+#include "plugin/ui/TPanelContent.h"
 #include "plugin/ui/TToolkitPluginUi.h"
 
 namespace {
 
 uint64_t HostWindow(const PlatformData* platform) { return platform ? platform->hostWindow : 0; }
 
-TDialogContent* MakeContent(wxWindow* parent, TCanvasImage& canvas, const wxSize& size) {
-  return new TCanvasPreviewContent(parent, canvas, size);
+TDialogContent* MakeContent(wxWindow* parent, TCanvasImage& canvas, const wxSize& size,
+                            const TContentEnvironment& environment) {
+  return new TPanelContent(parent, canvas, size, environment);
 }
 
 int16_t Dispatch(int16_t selector, void* record) {

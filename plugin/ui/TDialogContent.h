@@ -1,6 +1,5 @@
 #pragma once
-// What the plug-in dialog holds: the editor working on the canvas. The editor panel implements this;
-// until it exists a canvas view stands in (TCanvasPreviewContent).
+// What the plug-in dialog holds: the editor working on the canvas (TPanelContent).
 //
 // The content is a child window of the dialog, owned by the window hierarchy. It has the "Done"
 // (wxID_OK, 5100) and "Cancel" (wxID_CANCEL, 5101) buttons: their handlers save the content's
@@ -9,8 +8,15 @@
 // same Cancel command.
 #include <cstdint>
 
+class TMessageSink;
 class wxKeyEvent;
 class wxWindow;
+
+// What the content learns from the plug-in's user interface.
+struct TContentEnvironment {
+  TMessageSink* sink = nullptr;  // where messages go (not owned)
+  bool unattended = false;       // the dialog answers itself: nothing may wait for a person
+};
 
 class TDialogContent {
 public:

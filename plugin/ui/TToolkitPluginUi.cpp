@@ -19,8 +19,8 @@ void PrintAssertion(const wxString& file, int line, const wxString& func, const 
 
 }  // namespace
 
-TToolkitPluginUi::TToolkitPluginUi(uint64_t hostWindow, TMainDialog::TContentFactory makeContent)
-    : hostWindow_(hostWindow), makeContent_(std::move(makeContent)), answer_(TDialogAutoAnswer::FromEnvironment()) {}
+TToolkitPluginUi::TToolkitPluginUi(uint64_t hostWindow, TEditorFactory makeEditor)
+    : hostWindow_(hostWindow), makeEditor_(std::move(makeEditor)), answer_(TDialogAutoAnswer::FromEnvironment()) {}
 
 TToolkitPluginUi::~TToolkitPluginUi() = default;
 
@@ -57,7 +57,14 @@ int32_t TToolkitPluginUi::RunEditor(TCanvasImage& canvas) {
     return kUnavailable;
   }
   const wxRect placement = PluginDialogPlacement();
-  TMainDialog dialog(canvas, nullptr, placement.GetPosition(), placement.GetSize(), makeContent_);
+  TContentEnvironment environment;
+  environment.sink = sink_.get();
+  environment.unattended = answer_.Active();
+  const TMainDialog::TContentFactory makeContent = [this, environment](wxWindow* parent, TCanvasImage& c,
+                                                                        const wxSize& size) {
+    return makeEditor_ ? makeEditor_(parent, c, size, environment) : nullptr;
+  };
+  TMainDialog dialog(canvas, nullptr, placement.GetPosition(), placement.GetSize(), makeContent);
   link_->Parent(dialog);
   // Without a window manager the window system keeps a new window where it maps it; place it again
   // once shown.

@@ -2,6 +2,7 @@
 // The plug-in's user interface on the toolkit: message boxes and the modal editor dialog over the
 // host's window, or the standard error stream when the dialog answers itself or no display exists.
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "plugin/exchange/TPluginUi.h"
@@ -12,8 +13,12 @@
 
 class TToolkitPluginUi : public TPluginUi {
 public:
-  // hostWindow: the host's X11 window id, 0 for none. makeContent fills the dialog.
-  TToolkitPluginUi(uint64_t hostWindow, TMainDialog::TContentFactory makeContent);
+  // Makes the editor for the dialog's client area.
+  using TEditorFactory = std::function<TDialogContent*(wxWindow* parent, TCanvasImage& canvas, const wxSize& size,
+                                                       const TContentEnvironment& environment)>;
+
+  // hostWindow: the host's X11 window id, 0 for none. makeEditor fills the dialog.
+  TToolkitPluginUi(uint64_t hostWindow, TEditorFactory makeEditor);
   ~TToolkitPluginUi() override;
 
   void ShowError(const char* caption, const char* text) override;
@@ -27,7 +32,7 @@ private:
   bool Start();
 
   uint64_t hostWindow_;
-  TMainDialog::TContentFactory makeContent_;
+  TEditorFactory makeEditor_;
   TDialogAutoAnswer answer_;
   std::unique_ptr<THostWindowLink> link_;  // made once the toolkit runs
   std::unique_ptr<TMessageSink> sink_;      // every message box goes through it

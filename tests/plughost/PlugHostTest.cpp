@@ -183,3 +183,54 @@ TEST_F(PlugHostTest, PlacementIsKeptUnderThePluginsName) {
   std::ifstream standalone(home_.file(".TessaranApp"));
   EXPECT_FALSE(standalone.good());
 }
+
+namespace {
+
+std::string FileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace
+
+// A host that answers the dialog itself: the editor takes the last seeds without asking, generates
+// the selected area with the given random seed and hands it back; nothing outside the area changes,
+// and the same random seed gives the same pixels.
+TEST_F(PlugHostTest, GenerateWithTheLastSeedsFillsTheAreaOnly) {
+  const std::string stone = TexturePath("stone.jpg");
+  if (stone.empty()) GTEST_SKIP() << "test photograph stone.jpg not found";
+  {
+    std::ofstream settings(home_.file(".Tessaran"));
+    settings << "LastSeedFilename0=" << stone << "\n";
+  }
+  const std::vector<std::pair<std::string, std::string>> modes = {{"rgb", "8"}, {"gray", "16"}};
+  for (const auto& [mode, depth] : modes) {
+    SCOPED_TRACE(mode + " " + depth);
+    std::string first;
+    for (int run = 0; run < 2; ++run) {
+      const std::string out = home_.file("out" + std::to_string(run) + mode + ".png");
+      const THostOutcome o = Run({"--answer", "generate:42", "--mode", mode, "--depth", depth, "--rect",
+                                  "40,30,240,190", "--alpha", "pattern", "-o", out});
+      ASSERT_EQ(o.exitCode, 0) << o.err;
+      EXPECT_EQ(o.Int("continue"), 0) << o.err;
+      EXPECT_GT(o.Int("changed_inside"), 200 * 160 / 2) << o.err;
+      EXPECT_EQ(o.Int("changed_outside"), 0);
+      ExpectBalanced(o);
+      const std::string pixels = FileText(out);
+      ASSERT_FALSE(pixels.empty());
+      if (run == 0) first = pixels;
+      else EXPECT_TRUE(pixels == first) << "the same random seed gave different pixels";
+    }
+  }
+}
+
+// Without stored seeds an unattended dialog has nothing to generate from: it says so and cancels.
+TEST_F(PlugHostTest, GenerateWithoutSeedsCancels) {
+  const THostOutcome o = Run({"--answer", "generate:42", "--rect", "0,0,100,100"});
+  ASSERT_EQ(o.exitCode, 0) << o.err;
+  EXPECT_EQ(o.Int("output_differs"), 0);
+  EXPECT_NE(o.err.find("To Generate, please add a seed image first"), std::string::npos) << o.err;
+  ExpectBalanced(o);
+}
