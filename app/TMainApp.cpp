@@ -9,7 +9,46 @@
 #include "ui/ImageBridge.h"
 #include "ui/TSettingsStore.h"
 
-wxIMPLEMENT_APP(TMainApp);
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+wxIMPLEMENT_APP_NO_MAIN(TMainApp);
+
+namespace {
+
+const char kUsage[] =
+    "Usage: TessaranApp [IMAGE]\n"
+    "Tessaran makes new texture images from example photographs.\n"
+    "Opens the editor; IMAGE (BMP, GIF, JPEG, PNG, Targa or TIFF, 32 to 16384 pixels a side)\n"
+    "becomes the canvas.\n"
+    "  -h, --help  show this help and exit\n"
+    "For generating without a window, see tessaran-cli --help.\n";
+
+bool HasDisplay() {
+  const char* x = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x && *x) || (wayland && *wayland);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--") == 0) break;
+    if (std::strcmp(argv[i], "-h") == 0 || std::strcmp(argv[i], "--help") == 0) {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+  }
+  if (!HasDisplay()) {
+    std::fputs("TessaranApp: no display to open a window on (DISPLAY is not set).\n"
+               "For generating without a window, use tessaran-cli (see tessaran-cli --help).\n",
+               stderr);
+    return 1;
+  }
+  return wxEntry(argc, argv);
+}
 
 void TMainApp::OnInitCmdLine(wxCmdLineParser& parser) {
   static const wxCmdLineEntryDesc kOptions[] = {
@@ -17,10 +56,6 @@ void TMainApp::OnInitCmdLine(wxCmdLineParser& parser) {
       {wxCMD_LINE_PARAM, nullptr, nullptr, "IMAGE", wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL},
       {wxCMD_LINE_NONE, nullptr, nullptr, nullptr, wxCMD_LINE_VAL_NONE, 0}};
   parser.SetDesc(kOptions);
-  parser.SetLogo(
-      "Tessaran makes new texture images from example photographs.\n"
-      "Opens the editor; IMAGE (BMP, GIF, JPEG, PNG, Targa or TIFF, 32 to 16384 pixels a side)\n"
-      "becomes the canvas. For generating without a window, see tessaran-cli --help.\n");
   parser.SetSwitchChars("-");
 }
 

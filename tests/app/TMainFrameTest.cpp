@@ -2,6 +2,8 @@
 // closing with the save prompt.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <wx/button.h>
 #include <wx/menu.h>
 #include <wx/stockitem.h>
@@ -205,6 +207,29 @@ TEST_F(MainFrameTest, ExitMenuClosesLikeTheCloseBox) {
   Menu(M::kExit);
   EXPECT_TRUE(PumpUntil([&] { return !wxTopLevelWindows.Find(frame); }));
   frame = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// The whole program window at 1280 x 800 after a generation from a photograph, for the README.
+TEST_F(MainFrameTest, ScreenshotAfterGenerating) {
+  const char* out = std::getenv("TESSARAN_SCREENSHOT_DIR");
+  if (!out || !*out) GTEST_SKIP() << "TESSARAN_SCREENSHOT_DIR not set";
+  frame->SetSize(wxRect(0, 0, 1280, 800));
+  Pump(200);
+  const std::string seed = std::string(TESSARAN_TEXTURES) + "/cobblestone.jpg";
+  Panel().AddSeedFiles({wxString::FromUTF8(seed).ToStdWstring()}, TSeedSource::kFileDialog);
+  ASSERT_EQ(Panel().Seeds().Count(), 1u);
+  dialogs.width = 1024;
+  dialogs.height = 768;
+  Menu(M::kNewCanvas);
+  Menu(M::kGenerate);
+  ASSERT_TRUE(PumpUntil([&] { return !Panel().IsGenerating(); }, 300000));
+  Pump(500);
+  EXPECT_TRUE(sink.messages.empty());
+  EXPECT_TRUE(windowrig::ScreenshotOf(frame, std::string(out) + "/tessaranapp.png"));
 }
 
 }  // namespace
