@@ -218,8 +218,13 @@ void TMainFrame::OnMenu(wxCommandEvent& event) {
 }
 
 void TMainFrame::OnUpdateUI(wxUpdateUIEvent& event) {
-  if (!panel_) return;
   const int id = event.GetId();
+  // Child windows' own update events rise through the frame too (labels share one identifier
+  // inside the range): only the menu items are this handler's.
+  if (!panel_ || !GetMenuBar() || !GetMenuBar()->FindItem(id)) {
+    event.Skip();
+    return;
+  }
   const bool generating = panel_->IsGenerating();
   const bool noSeed = panel_->SelectedSeed() < 0;
   bool on = true;

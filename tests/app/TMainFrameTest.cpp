@@ -13,6 +13,7 @@
 #include "app/TMenuIds.h"
 #include "ui/TCanvasWindow.h"
 #include "ui/TPanelControls.h"
+#include "ui/TPanelIds.h"
 #include "ui/TSettingsKeys.h"
 
 namespace {
@@ -250,6 +251,53 @@ TEST_F(MainFrameTest, HelpItemOpensThePageBesideTheProgram) {
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0], "file://" + std::string(base.utf8_str()) + "/help/index.html");
   EXPECT_TRUE(sink.messages.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A tiling shift is a change of its own: a cancelled prompt keeps it unsaved, so the next close
+// asks again; saving it ends the questions.
+TEST_F(MainFrameTest, AnUnsavedTilingShiftIsAskedAboutUntilSavedOrDiscarded) {
+  GenerateOnce();
+  dialogs.savePath = dir.file("shifted.png");
+  dialogs.saveFilter = 2;
+  Menu(M::kSaveCanvasAs);
+  ASSERT_FALSE(Panel().CanvasModified());
+  TCanvasWindow* view = Panel().Controls().canvas;
+  const wxSize size = view->GetClientSize();
+  windowrig::Drag(view, {size.x / 2, size.y / 2}, {size.x / 2 + 40, size.y / 2 + 30}, 4, true);
+  Pump(300);
+  sink.answer = wxCANCEL;
+  EXPECT_FALSE(CloseFrame());
+  EXPECT_EQ(sink.messages.size(), 1u);
+  EXPECT_FALSE(CloseFrame());
+  EXPECT_EQ(sink.messages.size(), 2u);
+  sink.answer = wxYES;
+  EXPECT_TRUE(CloseFrame());
+  EXPECT_EQ(sink.messages.size(), 3u);
+  EXPECT_EQ(dialogs.saveCalls, 1);  // Save wrote to the file it had
+}
+
+}  // namespace
+
+namespace {
+
+// The panel's labels share an identifier inside the menu range; their update events rise to the
+// frame and must be left alone.
+TEST_F(MainFrameTest, UpdateEventsOfThePanelsOwnWindowsAreNotTakenForMenuItems) {
+  GenerateOnce();
+  dialogs.width = 2048;
+  dialogs.height = 2048;
+  Menu(M::kNewCanvas);
+  Menu(M::kGenerate);
+  ASSERT_TRUE(Panel().IsGenerating());
+  wxUpdateUIEvent label(TPanelIds::kStaticText);
+  frame->GetEventHandler()->ProcessEvent(label);
+  EXPECT_FALSE(label.GetSetEnabled());
+  Panel().Generate(false);
+  EXPECT_FALSE(Panel().IsGenerating());
 }
 
 }  // namespace
