@@ -31,22 +31,10 @@ using windowrig::Pump;
 // body left open is ended with -1. Returns what ShowModal returned, or 0 when none showed.
 int OnOverlay(const std::function<void()>& open, const std::function<void(THelpOverlay&)>& body) {
   int ended = 0;
-  wxTimer timer;
-  timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-    for (wxWindow* w : wxTopLevelWindows) {
-      THelpOverlay* overlay = dynamic_cast<THelpOverlay*>(w);
-      if (!overlay || !overlay->IsModal()) continue;
-      timer.Stop();
-      Pump(150);
-      body(*overlay);
-      ended = overlay->IsModal() ? -1 : overlay->GetReturnCode();
-      if (overlay->IsModal()) overlay->EndModal(-1);
-      return;
-    }
+  windowrig::OnNextModal<THelpOverlay>(open, [&](THelpOverlay& overlay) {
+    body(overlay);
+    ended = overlay.IsModal() ? -1 : overlay.GetReturnCode();
   });
-  timer.Start(50);
-  open();
-  timer.Stop();
   return ended;
 }
 

@@ -40,30 +40,7 @@ void KeepScreenshot(wxWindow* window, const char* name) {
   if (dir && *dir) EXPECT_TRUE(windowrig::ScreenshotOf(window, std::string(dir) + "/" + name));
 }
 
-// Opens a modal dialog through `open` and runs `body` on it once it shows; a dialog the body
-// left open is ended with -1, so a failed check never hangs the test. False when no dialog of
-// type T showed.
-template <typename T>
-bool OnNextModal(const std::function<void()>& open, const std::function<void(T&)>& body) {
-  bool found = false;
-  wxTimer timer;
-  timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-    for (wxWindow* w : wxTopLevelWindows) {
-      T* dialog = dynamic_cast<T*>(w);
-      if (!dialog || !dialog->IsModal()) continue;
-      timer.Stop();
-      found = true;
-      Pump(150);
-      body(*dialog);
-      if (dialog->IsModal()) dialog->EndModal(-1);
-      return;
-    }
-  });
-  timer.Start(50);
-  open();
-  timer.Stop();
-  return found;
-}
+using windowrig::OnNextModal;
 
 void Press(wxWindow* dialog, int id) {
   wxWindow* button = dialog->FindWindow(id);

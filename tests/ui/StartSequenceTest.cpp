@@ -1,7 +1,5 @@
 // The plug-in's start: the start dialog once the editor is up, and what each answer adds.
 #include <gtest/gtest.h>
-#include <wx/timer.h>
-
 #include <functional>
 
 #include "PanelFixture.h"
@@ -14,25 +12,12 @@ class StartSequenceTest : public PanelTest {
 protected:
   // Answers the start dialog with answer as soon as it is shown; true when it was shown.
   bool RunStartAnswering(const std::function<void(TStartDialog&)>& answer) {
-    bool shown = false;
-    wxTimer timer;
-    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-      for (wxWindow* top : wxTopLevelWindows) {
-        auto* dialog = dynamic_cast<TStartDialog*>(top);
-        if (dialog && dialog->IsModal()) {
-          shown = true;
-          timer.Stop();
-          answer(*dialog);
-          return;
-        }
-      }
-    });
-    timer.Start(20);
-    panel->EnableStartSequence(true);
-    windowrig::PumpUntil([&] { return shown; }, 5000);
-    windowrig::Pump(100);
-    timer.Stop();
-    return shown;
+    return windowrig::OnNextModal<TStartDialog>(
+        [&] {
+          panel->EnableStartSequence(true);
+          windowrig::Pump(300);  // the start dialog opens once the panel is idle
+        },
+        answer);
   }
 };
 

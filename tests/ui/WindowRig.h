@@ -10,6 +10,7 @@
 
 #include <wx/frame.h>
 #include <wx/string.h>
+#include <wx/timer.h>
 
 #include "core/image/TBitmap3U8.h"
 #include "ui/TMessageSink.h"
@@ -22,6 +23,31 @@ bool EnsureApp(std::string* why);
 void Pump(int ms = 30);
 // Pumps until `done` holds or `timeoutMs` passed; returns `done()`.
 bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 3000);
+
+// Runs `open`, which shows a modal dialog of type T, and `body` on that dialog once it shows; a
+// dialog the body left open is ended with -1, so a failed check never hangs the test. False when
+// no dialog of type T showed.
+template <typename T>
+bool OnNextModal(const std::function<void()>& open, const std::function<void(T&)>& body) {
+  bool found = false;
+  wxTimer timer;
+  timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    for (wxWindow* w : wxTopLevelWindows) {
+      T* dialog = dynamic_cast<T*>(w);
+      if (!dialog || !dialog->IsModal()) continue;
+      timer.Stop();
+      found = true;
+      Pump(150);
+      body(*dialog);
+      if (dialog->IsModal()) dialog->EndModal(-1);
+      return;
+    }
+  });
+  timer.Start(50);
+  open();
+  timer.Stop();
+  return found;
+}
 
 // Mouse events as the toolkit would send them, at window client coordinates.
 struct MouseState {
