@@ -9,6 +9,9 @@
 #include "plugin/ui/THostMessageSink.h"
 #include "plugin/ui/TStderrMessageSink.h"
 #include "plugin/ui/TPlugDllApp.h"
+#include "ui/EmbeddedPictures.h"
+#include "ui/Pictures.h"
+#include "ui/TTessaranAboutDialog.h"
 
 namespace {
 
@@ -48,7 +51,15 @@ void TToolkitPluginUi::ShowMessage(const char* caption, const char* text, long s
 void TToolkitPluginUi::ShowError(const char* caption, const char* text) { ShowMessage(caption, text, wxICON_ERROR); }
 
 void TToolkitPluginUi::ShowAbout() {
-  ShowMessage("About Tessaran", "Tessaran 1.0.8\n\nNew texture from example photographs.", wxICON_INFORMATION);
+  // A dialog that answers itself (or no display) gets the text instead of the box.
+  if (answer_.Active() || !Start()) {
+    ShowMessage("About Tessaran", "Tessaran 1.0.8\n\nNew texture from example photographs.", wxICON_INFORMATION);
+    return;
+  }
+  TTessaranAboutDialog about(nullptr, BitmapFromPng(kLogoPng, kLogoPngSize), false);
+  link_->Parent(about);
+  about.CentreOnScreen();
+  about.ShowModal();
 }
 
 int32_t TToolkitPluginUi::RunEditor(TCanvasImage& canvas) {

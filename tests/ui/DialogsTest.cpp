@@ -24,11 +24,7 @@ namespace {
 
 int Mod(int v, int n) { return ((v % n) + n) % n; }
 
-// With TESSARAN_SCREENSHOT_DIR set, keeps a picture of the window for a person to look at.
-void KeepScreenshot(wxWindow* window, const char* name) {
-  const char* dir = std::getenv("TESSARAN_SCREENSHOT_DIR");
-  if (dir && *dir) EXPECT_TRUE(windowrig::ScreenshotOf(window, std::string(dir) + "/" + name));
-}
+using windowrig::KeepScreenshot;
 
 // Runs `body` once the modal loop of `dialog` runs, then returns what ShowModal returned
 // (-1 when the body left the dialog open, so a failed check never hangs the test).

@@ -129,8 +129,7 @@ TEST_F(QuickHelpTest, AScaleControlFramesAllSixScaleControls) {
     const wxRect slider = ControlRect(panel, c.widthSlider);
     windowrig::SendMouse(&o, wxEVT_MOTION, slider.x + slider.width / 2, slider.y + slider.height / 2);
     ASSERT_GE(o.Hovered(), 0);
-    const char* dir = std::getenv("TESSARAN_SCREENSHOT_DIR");
-    if (dir && *dir) EXPECT_TRUE(windowrig::ScreenshotOf(&o, std::string(dir) + "/quick-help-scale.png"));
+    windowrig::KeepScreenshot(&o, "quick-help-scale.png");
     const wxRect framed = o.TextRect();
     EXPECT_FALSE(framed.IsEmpty());
     // The same entry under the other five controls, and its area holds them all.
@@ -173,8 +172,7 @@ TEST_F(QuickHelpTest, ThePictureIsDarkenedButTheHoveredAreaAndItsTextShow) {
     o.Refresh();
     o.Update();
     Pump(200);
-    const char* dir = std::getenv("TESSARAN_SCREENSHOT_DIR");
-    if (dir && *dir) EXPECT_TRUE(windowrig::ScreenshotOf(&o, std::string(dir) + "/quick-help.png"));
+    windowrig::KeepScreenshot(&o, "quick-help.png");
     TBitmap3U8 screen;
     ASSERT_TRUE(windowrig::ScreenImage(screen));
     uint8_t r = 0, g = 0, b = 0;

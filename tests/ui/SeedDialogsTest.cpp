@@ -34,11 +34,7 @@ namespace {
 
 using windowrig::Pump;
 
-// With TESSARAN_SCREENSHOT_DIR set, keeps a picture of the window for a person to look at.
-void KeepScreenshot(wxWindow* window, const char* name) {
-  const char* dir = std::getenv("TESSARAN_SCREENSHOT_DIR");
-  if (dir && *dir) EXPECT_TRUE(windowrig::ScreenshotOf(window, std::string(dir) + "/" + name));
-}
+using windowrig::KeepScreenshot;
 
 using windowrig::OnNextModal;
 

@@ -127,8 +127,7 @@ TEST_F(GenerationPanelTest, AGenerationFillsTheCanvasWhileTheEditorWaits) {
   }
   EXPECT_LT(black, canvas.Width() * canvas.Height() / 100);
 
-  const char* shots = std::getenv("TESSARAN_SCREENSHOT_DIR");
-  if (shots && *shots) windowrig::Screenshot(std::string(shots) + "/panel-after-generation-full.png");
+  windowrig::KeepScreenshot(wxGetTopLevelParent(panel), "editor-after-generation.png");
 }
 
 TEST_F(GenerationPanelTest, SelectionLeavesEveryPixelOutsideItUnchanged) {

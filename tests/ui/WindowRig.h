@@ -64,6 +64,9 @@ void Click(wxWindow* window, wxPoint p);
 bool Screenshot(const std::string& pngPath);
 // Writes what a window (with its frame's client area) shows to a PNG file.
 bool ScreenshotOf(wxWindow* window, const std::string& pngPath);
+// With TESSARAN_SCREENSHOT_DIR set, keeps a picture of the window under that name for a person
+// to look at; fails the test when it cannot be taken.
+void KeepScreenshot(wxWindow* window, const std::string& name);
 // The whole screen as an image (empty on failure).
 bool ScreenImage(TBitmap3U8& out);
 // Pixel of the screen at a window's client point, from `screen`; false (and black) when the
