@@ -47,7 +47,8 @@ std::string JsonString(const std::string& text) {
   return out + "\"";
 }
 
-std::string SeedAnalysisJson(const std::string& file, const TSeed& seed, float skewAngle) {
+std::string SeedAnalysisJson(const std::string& file, const TSeed& seed, float skewAngle, const std::string& patternUsed,
+                             const std::string& patternReason) {
   float periodX = 0, periodY = 0;
   seed.ScaledPeriods(&periodX, &periodY);
   std::string quad = "[";
@@ -62,6 +63,8 @@ std::string SeedAnalysisJson(const std::string& file, const TSeed& seed, float s
           Number(seed.repeatRight) + "," + Number(seed.repeatBottom) + "]";
   json += ",\"periods\":[" + Number(periodX) + "," + Number(periodY) + "]";
   json += std::string(",\"needsGridPattern\":") + (seed.needsGridPattern ? "true" : "false");
+  json += ",\"pattern\":" + JsonString(patternUsed);
+  json += ",\"patternReason\":" + JsonString(patternReason);
   json += ",\"hScale\":" + Number(seed.hScale);
   json += ",\"vScale\":" + Number(seed.vScale);
   json += ",\"scaledSize\":" + SizeOf(seed.scaledImage.get());

@@ -8,8 +8,10 @@ struct TSeed;
 // skewAngle (degrees), quad [[x, y] x4: top-left, top-right, bottom-left, bottom-right, source
 // pixels], straightSize [w, h], repeatCell [left, top, right, bottom] (straightened pixels),
 // periods [x, y] (scaled pixels, as the engine gets them; 0 without a pattern),
-// needsGridPattern, hScale, vScale (percent), scaledSize [w, h]. No line break at the end.
-std::string SeedAnalysisJson(const std::string& file, const TSeed& seed, float skewAngle);
+// needsGridPattern, pattern (the period used: "none", "detected" or "given"), patternReason,
+// hScale, vScale (percent), scaledSize [w, h]. No line break at the end.
+std::string SeedAnalysisJson(const std::string& file, const TSeed& seed, float skewAngle, const std::string& patternUsed,
+                             const std::string& patternReason);
 
 // text as a JSON string literal, quotes included.
 std::string JsonString(const std::string& text);

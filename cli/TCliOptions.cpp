@@ -28,6 +28,10 @@ const char* const kCliUsage =
     "      --color             turn \"Color\" equalisation on\n"
     "      --symmetry LIST     extra seed variants, a comma list of horizontal (mirrored),\n"
     "                          vertical (flipped) and both (rotated by 180 degrees)\n"
+    "      --pattern MODE      repeat period of every seed: auto (default; a detected period\n"
+    "                          only when it is verified), none, detected (whatever the\n"
+    "                          detection found) or WxH in seed pixels, 0 for no period in\n"
+    "                          that direction\n"
     "      --mask FILE         exclusion mask for the preceding SEED: black pixels are not\n"
     "                          used; resampled as the seed is\n"
     "  -q, --quiet             no progress output\n"
@@ -43,7 +47,7 @@ namespace {
 
 enum class TOpt {
   kOutput, kSize, kTiling, kRandomSeed, kCanvas, kRect, kScale, kNoLight, kColor, kSymmetry, kMask, kQuiet,
-  kAnalyze, kHelp, kVersion
+  kAnalyze, kPattern, kHelp, kVersion
 };
 
 struct TOptDef {
@@ -61,7 +65,7 @@ const TOptDef kOptionDefs[] = {
     {"color", 0, false, TOpt::kColor},        {"symmetry", 0, true, TOpt::kSymmetry},
     {"mask", 0, true, TOpt::kMask},           {"quiet", 'q', false, TOpt::kQuiet},
     {"analyze", 0, false, TOpt::kAnalyze},    {"help", 'h', false, TOpt::kHelp},
-    {"version", 0, false, TOpt::kVersion},
+    {"version", 0, false, TOpt::kVersion},    {"pattern", 0, true, TOpt::kPattern},
 };
 
 std::string Lower(std::string s) {
@@ -150,6 +154,11 @@ public:
           return Fail(shown, "SEED '" + o_.seeds.back().path + "' already has a mask");
         if (value.empty()) return Fail(shown, "needs a file name");
         o_.seeds.back().maskPath = value;
+        return true;
+      case TOpt::kPattern:
+        if (!TPatternPolicy::Parse(value, &o_.pattern))
+          return Fail(shown, "expected auto, none, detected or WxH (seed pixels, 0 for no period), got '" + value +
+                                 "'");
         return true;
       case TOpt::kQuiet: o_.quiet = true; return true;
       case TOpt::kAnalyze: o_.analyze = true; return true;

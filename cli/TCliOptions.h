@@ -7,6 +7,7 @@
 #include "core/engine/TGenerationRequest.h"
 #include "core/image/ImageTypes.h"
 #include "core/image/TBitmap3.h"
+#include "core/seed/TPatternPolicy.h"
 
 // One seed argument and the exclusion mask that followed it.
 struct TCliSeedArg {
@@ -35,6 +36,7 @@ struct TCliOptions {
   bool light = true;
   bool color = false;
   uint32_t flipMask = 0;
+  TPatternChoice pattern;  // auto unless --pattern says otherwise
   bool quiet = false;
   bool analyze = false;
   bool help = false;

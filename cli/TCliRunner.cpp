@@ -112,7 +112,9 @@ int TCliRunner::LoadSeeds(TGenerationSession& session) {
       return Error(kExitInput, "cannot read '" + failure.file + "': " + failure.reason);
     if (options_.analyze) {
       const TSeedSet& seeds = session.Seeds();
-      std::fprintf(out_, "%s\n", SeedAnalysisJson(arg.path, seeds[seeds.Count() - 1], loader.LastSkewAngle()).c_str());
+      std::fprintf(out_, "%s\n", SeedAnalysisJson(arg.path, seeds[seeds.Count() - 1], loader.LastSkewAngle(),
+                                                 loader.LastPatternUsed(), loader.LastPatternReason())
+                                    .c_str());
       std::fflush(out_);
     }
   }

@@ -53,6 +53,9 @@ bool TCliSeedLoader::Add(const TCliSeedArg& arg, const TCliOptions& options, TCl
   addition.hScale = options.hScale;
   addition.vScale = options.vScale;
   addition.maskPicture = arg.maskPath.empty() ? nullptr : &maskImage;
+  // Nobody can be asked about a period the detection is unsure of.
+  addition.decidePattern = true;
+  addition.pattern = options.pattern;
   const TSeedResult added = pipeline_.AddFromFile(wide, -1, addition);
   if (!added.Ok()) {
     if (added.status == TSeedStatus::kLoadFailed)
@@ -60,5 +63,7 @@ bool TCliSeedLoader::Add(const TCliSeedArg& arg, const TCliOptions& options, TCl
     return Fail(failure, arg.path, PrepareReason(added.status));
   }
   lastSkewAngle_ = added.skewAngle;
+  lastPatternUsed_ = added.patternUsed;
+  lastPatternReason_ = added.patternReason;
   return true;
 }

@@ -28,10 +28,15 @@ public:
 
   // Skew angle (degrees) the automatic analysis found for the last seed added.
   float LastSkewAngle() const { return lastSkewAngle_; }
+  // Which period the last seed added was given ("none", "detected", "given") and why.
+  const char* LastPatternUsed() const { return lastPatternUsed_; }
+  const char* LastPatternReason() const { return lastPatternReason_; }
 
 private:
   bool Fail(TCliSeedFailure* failure, const std::string& file, const std::string& reason);
 
   TSeedPipeline& pipeline_;
   float lastSkewAngle_ = 0;
+  const char* lastPatternUsed_ = "";
+  const char* lastPatternReason_ = "";
 };

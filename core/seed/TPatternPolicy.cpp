@@ -1,6 +1,5 @@
 #include "core/seed/TPatternPolicy.h"
 
-#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -9,12 +8,19 @@ namespace {
 
 bool Positive(float v) { return v > kFloatEpsilon; }
 
+// Decimal digits with at most one point: no sign, exponent, hexadecimal, blanks or names.
 bool ParseNumber(const std::string& text, float* value) {
-  if (text.empty() || text[0] == '-' || text[0] == '+' || std::isspace(static_cast<unsigned char>(text[0]))) return false;
+  size_t digits = 0, points = 0;
+  for (const char c : text) {
+    if (c >= '0' && c <= '9') ++digits;
+    else if (c == '.') ++points;
+    else return false;
+  }
+  if (digits == 0 || points > 1) return false;
   errno = 0;
   char* end = nullptr;
   const float v = std::strtof(text.c_str(), &end);
-  if (errno != 0 || end != text.c_str() + text.size() || !std::isfinite(v) || v < 0) return false;
+  if (errno != 0 || end != text.c_str() + text.size() || !std::isfinite(v)) return false;
   *value = v;
   return true;
 }

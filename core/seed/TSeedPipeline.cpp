@@ -132,6 +132,16 @@ TSeedResult TSeedPipeline::AddLoaded(TSeed& seed, int32_t index, const TSeedAddi
   if (!Analyse(seed, &skewAngle)) return Failed(TSeedStatus::kOutOfMemory);
 
   if (!useAutomatic && !Restore(seed, settings)) return Failed(TSeedStatus::kOutOfMemory);
+  TPatternDecision pattern;
+  if (addition.decidePattern) {
+    pattern = TPatternPolicy::Decide(seed, addition.pattern, detector_);
+    // A decision that keeps the analysis' periods keeps its cell and scales as they are.
+    if (pattern.periodX != seed.PeriodX() || pattern.periodY != seed.PeriodY()) {
+      TPatternPolicy::ApplyCell(seed, pattern, seed.straightImage->width, seed.straightImage->height);
+      ScalesFromCell(seed, settings);
+    }
+    seed.needsGridPattern = false;
+  }
   if (addition.scaleGiven) {
     seed.hScale = addition.hScale;
     seed.vScale = addition.vScale;
@@ -152,6 +162,10 @@ TSeedResult TSeedPipeline::AddLoaded(TSeed& seed, int32_t index, const TSeedAddi
   TSeedResult r;
   r.index = static_cast<int32_t>(at);
   r.skewAngle = skewAngle;
+  if (addition.decidePattern) {
+    r.patternUsed = pattern.used;
+    r.patternReason = pattern.reason;
+  }
   return r;
 }
 
@@ -233,12 +247,19 @@ bool TSeedPipeline::ApplyDetection(TSeed& seed, bool patternFound, float skewAng
   const float sy = static_cast<float>(straight.height) / static_cast<float>(source.height);
   SetCell(seed, seed.repeatLeft * sx, seed.repeatTop * sy, seed.repeatRight * sx, seed.repeatBottom * sy);
   CopyCellToDetected(seed);
+  ScalesFromCell(seed, seed);
+  return true;
+}
+
+void TSeedPipeline::ScalesFromCell(TSeed& seed, const TSeedSettings& startScales) const {
+  seed.hScale = startScales.hScale;
+  seed.vScale = startScales.vScale;
+  const TBitmap3U8& straight = *seed.straightImage;
   const TSnappedScales scales = TScaleSnapper::ScalesFromPattern(
       100.0f, 100.0f, TScaleSnapper::kMinScale, TScaleSnapper::kMaxScale, seed, static_cast<uint32_t>(straight.width),
       static_cast<uint32_t>(straight.height), canvasWidth_, canvasHeight_);
   seed.hScale = scales.hScale;
   seed.vScale = scales.vScale;
-  return true;
 }
 
 TSeedStatus TSeedPipeline::Prepare(TSeed& seed) {

@@ -107,6 +107,9 @@ private:
   TSeedResult AddLoaded(TSeed& seed, int32_t index, const TSeedAddition& addition);
   // The restore path of AddLoaded, after the analysis: false when straightening fails.
   bool Restore(TSeed& seed, const TSeedSettings& settings);
+  // Scales derived from the seed's repeat cell, starting from startScales' scales (kept when
+  // the cell holds no period).
+  void ScalesFromCell(TSeed& seed, const TSeedSettings& startScales) const;
 
   TSeedSet& seeds_;
   uint32_t canvasWidth_ = 1024, canvasHeight_ = 1024;

@@ -21,6 +21,10 @@ struct TSeedResult {
   int32_t loadCode = 0;        // image reader result (kLoad... of TBitmap3.h) when loading failed
   bool scalesChanged = false;  // snapping changed hScale or vScale: the controls need the seed again
   float skewAngle = 0;         // degrees of skew the automatic analysis found for an added seed
+  // With TSeedAddition::decidePattern: which period was used ("none", "detected", "given") and
+  // why (TPatternDecision). Static texts.
+  const char* patternUsed = "";
+  const char* patternReason = "";
 
   bool Ok() const { return status == TSeedStatus::kOk; }
 };

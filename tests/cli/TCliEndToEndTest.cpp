@@ -7,7 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -449,6 +451,83 @@ TEST(TCliEndToEndTest, AnalyzePrintsOneJsonObjectPerSeed) {
   // The reference height is the canvas height (192); the width follows the seed's aspect.
   const double refHeight = std::min(192.0, scaled[0]["straightSize"][1].number);
   EXPECT_NEAR(scaled[0]["scaledSize"][1].number, refHeight * 0.8, 1.0);
+}
+
+// --pattern: the photographs with a verified two-way repeat keep it by default, a stochastic
+// one gets none, and --analyze says which period was used and why.
+TEST(TCliEndToEndTest, PatternChoiceIsReportedByAnalyze) {
+  REQUIRE_TEXTURE(bricks, "bricks1.jpg");
+  REQUIRE_TEXTURE(paving, "paving_2k.jpg");
+  REQUIRE_TEXTURE(stone, "stone.jpg");
+  struct TCase {
+    std::string file;
+    const char* pattern;  // nullptr: no option
+    const char* used;
+    bool periodX, periodY;
+  };
+  const TCase cases[] = {
+      {bricks, nullptr, "detected", true, true}, {paving, nullptr, "detected", true, true},
+      {paving, "auto", "detected", true, true},  {paving, "none", "none", false, false},
+      {stone, nullptr, "none", false, false},    {stone, "detected", "none", false, false},
+      {stone, "51x0", "given", true, false},     {stone, "0x40", "given", false, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.file + " " + (c.pattern ? c.pattern : "(default)"));
+    std::vector<std::string> args = {"--analyze", "-s", "512x512", c.file};
+    if (c.pattern) args.insert(args.begin() + 1, {"--pattern", c.pattern});
+    const TCliOutcome r = RunCli(args);
+    ASSERT_EQ(r.exitCode, 0) << Describe(r);
+    TJson o;
+    ASSERT_TRUE(clitest::ParseJson(r.out.substr(0, r.out.find('\n')), &o)) << r.out;
+    EXPECT_EQ(o["pattern"].text, c.used);
+    EXPECT_FALSE(o["patternReason"].text.empty());
+    EXPECT_FALSE(o["needsGridPattern"].boolean);
+    EXPECT_EQ(o["periods"][0].number > 0, c.periodX) << o["periods"][0].number;
+    EXPECT_EQ(o["periods"][1].number > 0, c.periodY) << o["periods"][1].number;
+    if (c.periodX && c.periodY) EXPECT_GT(o["periods"][0].number, 50.0);
+  }
+}
+
+// How much the columns of an image repeat: the smallest mean difference between the image and
+// itself shifted across by 4 .. width/2 columns, over the median of those differences. Output
+// made of a few seed strips over and over comes near 0; a varied texture stays near 1.
+double ColumnRepetition(const TBitmap3U8& im) {
+  std::vector<double> differences;
+  for (int32_t s = 4; s <= im.width / 2; ++s) {
+    double sum = 0;
+    for (int32_t y = 0; y < im.height; ++y) {
+      const uint8_t* row = im.RowPtr(y);
+      for (int32_t x = 0; x < im.width; ++x) {
+        const uint8_t* a = row + 3 * x;
+        const uint8_t* b = row + 3 * ((x + s) % im.width);
+        sum += std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
+      }
+    }
+    differences.push_back(sum);
+  }
+  std::vector<double> sorted = differences;
+  std::sort(sorted.begin(), sorted.end());
+  return sorted.front() / sorted[sorted.size() / 2];
+}
+
+// A period that does not fit the photograph, forced on it, must not make the output a repeat
+// of a few columns: it stays about as varied as without any period.
+TEST(TCliEndToEndTest, WrongPeriodDoesNotRepeatColumns) {
+  REQUIRE_TEXTURE(stone, "stone.jpg");
+  TempDir dir;
+  double without = 0;
+  for (const char* pattern : {"none", "51x0", "61x0", "37x37"}) {
+    SCOPED_TRACE(pattern);
+    const std::string out = dir.file(std::string(pattern) + ".png");
+    const TCliOutcome r = RunCli({stone, "--pattern", pattern, "-s", "256x256", "-r", "4", "-q", "-o", out});
+    ASSERT_EQ(r.exitCode, 0) << Describe(r);
+    auto im = Load(out);
+    ASSERT_TRUE(im);
+    const double repetition = ColumnRepetition(*im);
+    if (std::string(pattern) == "none") without = repetition;
+    else EXPECT_GT(repetition, 0.6 * without);
+    EXPECT_GT(repetition, 0.4);
+  }
 }
 
 // The mask keeps the engine away from the seed's black-masked pixels: a seed half red, half

@@ -25,12 +25,13 @@ TEST(TCliOptionsTest, DefaultsAndEveryOption) {
   EXPECT_TRUE(o.light);
   EXPECT_FALSE(o.color);
   EXPECT_EQ(o.flipMask, 0u);
+  EXPECT_EQ(o.pattern.mode, TPatternMode::kAuto);
   ASSERT_EQ(o.seeds.size(), 1u);
   EXPECT_EQ(o.seeds[0].path, "seed.jpg");
 
   ASSERT_TRUE(ParseCliOptions({"--output=x.JPEG", "-s", "256x128", "-t", "vertical", "-r", "4294967295", "--canvas",
                                "c.png", "--rect", "1,2,30,40", "--scale", "50,62.5", "--no-light", "--color",
-                               "--symmetry", "horizontal,both", "s1.jpg", "--mask", "m.png", "s2.jpg", "-q", "--",
+                               "--symmetry", "horizontal,both", "--pattern", "61x0", "s1.jpg", "--mask", "m.png", "s2.jpg", "-q", "--",
                                "-dash.jpg"},
                               &o, &error))
       << error;
@@ -50,6 +51,9 @@ TEST(TCliOptionsTest, DefaultsAndEveryOption) {
   EXPECT_FALSE(o.light);
   EXPECT_TRUE(o.color);
   EXPECT_EQ(o.flipMask, kFlipHorizontal | kFlipBoth);
+  EXPECT_EQ(o.pattern.mode, TPatternMode::kGiven);
+  EXPECT_EQ(o.pattern.width, 61.0f);
+  EXPECT_EQ(o.pattern.height, 0.0f);
   EXPECT_TRUE(o.quiet);
   ASSERT_EQ(o.seeds.size(), 3u);
   EXPECT_EQ(o.seeds[0].maskPath, "m.png");
@@ -64,6 +68,13 @@ TEST(TCliOptionsTest, DefaultsAndEveryOption) {
   EXPECT_EQ(o.tiling, 0u);
   EXPECT_EQ(o.randomSeed, 7u);
   EXPECT_TRUE(o.analyze);
+
+  for (const char* mode : {"auto", "none", "detected"}) {
+    ASSERT_TRUE(ParseCliOptions({"--analyze", "--pattern", mode, "s.jpg"}, &o, &error)) << error;
+    EXPECT_EQ(o.pattern.mode, std::string(mode) == "auto"   ? TPatternMode::kAuto
+                              : std::string(mode) == "none" ? TPatternMode::kNone
+                                                            : TPatternMode::kDetected);
+  }
 
   ASSERT_TRUE(ParseCliOptions({"--help"}, &o, &error));
   EXPECT_TRUE(o.help);
@@ -111,6 +122,12 @@ TEST(TCliOptionsTest, BadArgumentsNameTheOption) {
       {{"--symmetry", "sideways", "-o", "a.png", "s.jpg"}, "--symmetry"},
       {{"--mask", "m.png", "s.jpg", "-o", "a.png"}, "--mask"},
       {{"s.jpg", "--mask", "a.png", "--mask", "b.png", "-o", "a.png"}, "--mask"},
+      {{"--pattern", "Auto", "-o", "a.png", "s.jpg"}, "--pattern"},
+      {{"--pattern", "61", "-o", "a.png", "s.jpg"}, "--pattern"},
+      {{"--pattern", "1e2x0", "-o", "a.png", "s.jpg"}, "--pattern"},
+      {{"--pattern", "-61x0", "-o", "a.png", "s.jpg"}, "--pattern"},
+      {{"--pattern", "", "-o", "a.png", "s.jpg"}, "--pattern"},
+      {{"--pattern", "none", "-o", "a.png", "s.jpg", "--pattern=auto"}, "--pattern"},
       {{"--bogus", "-o", "a.png", "s.jpg"}, "--bogus"},
       {{"-x", "-o", "a.png", "s.jpg"}, "-x"},
       {{"--quiet=1", "-o", "a.png", "s.jpg"}, "--quiet"},

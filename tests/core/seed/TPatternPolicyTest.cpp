@@ -55,6 +55,7 @@ TEST(TPatternPolicy, ParsesTheModesAndAGivenPeriod) {
       {"40.5X30", true, TPatternMode::kGiven, 40.5f, 30}, {"0x0", true, TPatternMode::kGiven, 0, 0},
       {"", false}, {"Auto", false}, {"61", false}, {"61x", false}, {"x30", false}, {"-4x30", false},
       {"4x-30", false}, {"4x30x2", false}, {"1e99x3", false}, {"nanx3", false}, {" 4x3", false},
+      {"1e2x3", false}, {"+4x3", false}, {"4..5x3", false}, {"4x3 ", false}, {".x3", false},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.text);
