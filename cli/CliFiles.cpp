@@ -102,3 +102,13 @@ std::string InputNamedByOutput(const std::string& output, const std::vector<std:
   }
   return {};
 }
+
+bool WriteAndFlush(std::FILE* stream, const std::string& text, std::string* reason) {
+  errno = 0;
+  const bool written = std::fwrite(text.data(), 1, text.size(), stream) == text.size();
+  const bool flushed = std::fflush(stream) == 0;
+  if (written && flushed && !std::ferror(stream)) return true;
+  const int error = errno;
+  *reason = error != 0 ? std::strerror(error) : "write error";
+  return false;
+}

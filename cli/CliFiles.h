@@ -1,6 +1,7 @@
 #pragma once
 // File-system helpers of the command-line generator: names, reasons and write checks.
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -19,3 +20,7 @@ bool CheckOutputWritable(const std::string& path, std::string* reason);
 // The input among inputs that is the same file as output (the same file through any link or
 // other name), or "" when none is: saving would overwrite it.
 std::string InputNamedByOutput(const std::string& output, const std::vector<std::string>& inputs);
+
+// Writes text to stream and flushes it. False with *reason (the system's message) when any
+// of it could not be written, a full disk or a closed pipe for instance.
+bool WriteAndFlush(std::FILE* stream, const std::string& text, std::string* reason);

@@ -65,6 +65,12 @@ int TCliRunner::Error(int code, const std::string& message) {
   return code;
 }
 
+int TCliRunner::PrintOut(const std::string& text) {
+  std::string reason;
+  if (WriteAndFlush(out_, text, &reason)) return kExitOk;
+  return Error(kExitOutput, "cannot write to standard output: " + reason);
+}
+
 int TCliRunner::Interrupted() {
   std::fprintf(err_, "tessaran-cli: interrupted; nothing was written\n");
   const int signal = interrupt_.Signal();
@@ -112,10 +118,9 @@ int TCliRunner::LoadSeeds(TGenerationSession& session) {
       return Error(kExitInput, "cannot read '" + failure.file + "': " + failure.reason);
     if (options_.analyze) {
       const TSeedSet& seeds = session.Seeds();
-      std::fprintf(out_, "%s\n", SeedAnalysisJson(arg.path, seeds[seeds.Count() - 1], loader.LastSkewAngle(),
-                                                 loader.LastPatternUsed(), loader.LastPatternReason())
-                                    .c_str());
-      std::fflush(out_);
+      const std::string line = SeedAnalysisJson(arg.path, seeds[seeds.Count() - 1], loader.LastSkewAngle(),
+                                                loader.LastPatternUsed(), loader.LastPatternReason());
+      if (const int code = PrintOut(line + "\n"); code != kExitOk) return code;
     }
   }
   return kExitOk;
@@ -174,8 +179,7 @@ int TCliRunner::Run() {
     return Error(kExitOutput, "cannot write '" + options_.outputPath + "'" +
                                   (saveErrno != 0 ? std::string(": ") + std::strerror(saveErrno) : std::string()));
   }
-  std::fprintf(out_, "%s: %s, %s, %.2f s\n", options_.outputPath.c_str(), SizeText(width, height).c_str(),
-               seedText.c_str(), Seconds());
-  std::fflush(out_);
-  return kExitOk;
+  char seconds[32];
+  std::snprintf(seconds, sizeof seconds, "%.2f s", Seconds());
+  return PrintOut(options_.outputPath + ": " + SizeText(width, height) + ", " + seedText + ", " + seconds + "\n");
 }

@@ -26,6 +26,8 @@ private:
   int Usage(const std::string& message);
   int Error(int code, const std::string& message);
   int Interrupted();
+  // Writes text to out: kExitOk, or kExitOutput after the message when it cannot be written.
+  int PrintOut(const std::string& text);
   int LoadCanvas(TCanvasImage* canvas);
   int LoadSeeds(TGenerationSession& session);
   double Seconds() const;

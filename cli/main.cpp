@@ -21,13 +21,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tessaran-cli: %s\n\n%s", error.c_str(), kCliUsage);
     return kExitUsage;
   }
-  if (options.help) {
-    std::fputs(kCliUsage, stdout);
-    return kExitOk;
-  }
-  if (options.version) {
-    std::printf("%s\n", kCliVersion);
-    return kExitOk;
+  if (options.help || options.version) {
+    std::string reason;
+    if (WriteAndFlush(stdout, options.help ? std::string(kCliUsage) : std::string(kCliVersion) + "\n", &reason))
+      return kExitOk;
+    std::fprintf(stderr, "tessaran-cli: cannot write to standard output: %s\n", reason.c_str());
+    return kExitOutput;
   }
   if (!options.analyze) {
     std::vector<std::string> inputs;

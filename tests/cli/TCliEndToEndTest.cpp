@@ -389,6 +389,26 @@ TEST(TCliEndToEndTest, FailedSaveKeepsTheExistingOutput) {
   EXPECT_EQ(DirEntries(dir.path()), std::vector<std::string>{"out.png"});
 }
 
+// Standard output that takes nothing (a full disk): the --analyze lines, the closing line
+// and --help each end in a message and exit 5; the image file itself is written.
+TEST(TCliEndToEndTest, FailedWriteToStandardOutputExitsWithOutputCode) {
+  if (!Exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  REQUIRE_TEXTURE(photo, "stone.jpg");
+  TempDir dir;
+  const std::string out = dir.file("out.png");
+  const std::vector<std::vector<std::string>> cases = {
+      {"--analyze", photo}, {photo, "-q", "-s", "64x64", "-r", "2", "-o", out}, {"--help"}, {"--version"}};
+  for (const auto& args : cases) {
+    SCOPED_TRACE(args[0]);
+    const TCliOutcome r = RunCli(args, "exec >/dev/full;");
+    EXPECT_EQ(r.exitCode, 5) << Describe(r);
+    EXPECT_NE(r.err.find("tessaran-cli: cannot write to standard output: No space left on device"),
+              std::string::npos)
+        << r.err;
+  }
+  EXPECT_TRUE(Load(out));
+}
+
 // --analyze prints one JSON object per seed with what the preparation decided for the canvas
 // size; the canvas size enters the seed's reference size, and --scale is used as given.
 TEST(TCliEndToEndTest, AnalyzePrintsOneJsonObjectPerSeed) {
