@@ -22,8 +22,17 @@ namespace {
 
 constexpr long kPollNanoseconds = 50 * 1000 * 1000;
 
-// The message of a failed job: the editor's text for the code, else a plain description.
+// The message of a failed job: the command line's own text where the editor's gives window
+// advice, else the editor's text for the code, else a plain description.
 std::string JobFailureText(TGenerationResult result) {
+  switch (result) {
+    case TGenerationResult::kSeedTooSmall:
+      return "Seed image has not enough pixels available. Give it a mask that leaves more of it white "
+             "(--mask), or use a larger seed image.";
+    case TGenerationResult::kCanvasTooSmall:
+      return "the area to generate is too small; use a larger --size or --rect.";
+    default: break;
+  }
   std::string text;
   if (WideToUtf8(GenerationResultText(result), &text)) return text;  // false for a result without text
   switch (result) {

@@ -335,7 +335,7 @@ TEST(TCliEndToEndTest, FailuresExitWithTheirCodeAndKeepTheOutput) {
       {"rectangle off the canvas", {photo, "-s", "64x64", "--rect", "0,0,65,10"}, "", 2, {"--rect: ", usage}},
       {"unknown option", {photo, "--colour"}, "", 2, {"--colour: unknown option", usage}},
       {"every seed pixel masked", {photo, "-s", "128x128", "--mask", black}, "", 4,
-       {"Seed image has not enough pixels"}},
+       {"Seed image has not enough pixels", "--mask"}},
       {"missing output folder", {photo}, dir.file("nowhere/out.png"), 5, {"nowhere/out.png", "No such file"}},
       {"output folder is a file", {photo}, text + "/out.png", 5, {"notes.txt/out.png", "Not a directory"}},
       {"output is a folder", {photo}, dir.file("folder.png"), 5, {"folder.png", "Is a directory"}},
@@ -360,6 +360,8 @@ TEST(TCliEndToEndTest, FailuresExitWithTheirCodeAndKeepTheOutput) {
     EXPECT_EQ(r.exitCode, c.code) << Describe(r);
     EXPECT_EQ(r.err.rfind("tessaran-cli: ", 0), 0u) << r.err;
     for (const std::string& s : c.says) EXPECT_NE(r.err.find(s), std::string::npos) << s << "\n" << r.err;
+    // Advice for the editor's window has no place here.
+    EXPECT_EQ(r.err.find("click"), std::string::npos) << r.err;
     EXPECT_EQ(ReadBytes(existing), oldBytes);
     EXPECT_EQ(DirEntries(dir.path()).size(), before.size());  // no file left behind
   }
