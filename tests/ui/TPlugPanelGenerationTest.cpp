@@ -202,6 +202,23 @@ TEST_F(GenerationPanelTest, ShiftGenerateUsesOnlyTheSelectedSeed) {
   EXPECT_TRUE(sink.messages.empty());
 }
 
+// A scale edit still waiting for its pause reaches the seed's images before the job reads them.
+TEST_F(GenerationPanelTest, AScaleEditWithinThePauseIsPreparedBeforeTheJob) {
+  REQUIRE_TEXTURE(stone, "stone.jpg");
+  AddSeed(stone);
+  TPanelControls& c = panel->Controls();
+  const TSeed& seed = panel->Seeds()[0];
+  const int32_t widthBefore = seed.scaledImage->width;
+  const float scaleBefore = seed.hScale;
+  const uint32_t refreshesBefore = panel->SeedRefreshCount();
+  MoveSlider(c.widthSlider, c.widthSlider->GetMax());
+  GenerateToEnd();
+  EXPECT_GT(seed.hScale, scaleBefore);
+  EXPECT_GT(seed.scaledImage->width, widthBefore);
+  EXPECT_EQ(panel->SeedRefreshCount(), refreshesBefore + 1);
+  EXPECT_TRUE(sink.messages.empty());
+}
+
 TEST_F(GenerationPanelTest, AFullyMaskedSeedIsReportedAndChangesNothing) {
   AddSeed(ColourSeed("seed.png", 150, 110, 70, 64));
   TImageShowSelWindow* edit = panel->Controls().seedEdit;
