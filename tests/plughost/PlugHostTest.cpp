@@ -205,19 +205,30 @@ TEST_F(PlugHostTest, GenerateWithTheLastSeedsFillsTheAreaOnly) {
     std::ofstream settings(home_.file(".Tessaran"));
     settings << "LastSeedFilename0=" << stone << "\n";
   }
-  const std::vector<std::pair<std::string, std::string>> modes = {{"rgb", "8"}, {"gray", "16"}};
+  const std::vector<std::pair<std::string, std::string>> modes = {
+      {"rgb", "8"}, {"gray", "8"}, {"cmyk", "8"}, {"hsl", "8"}, {"hsb", "8"}, {"duotone", "8"}, {"lab", "8"},
+      {"gray", "16"}, {"rgb", "16"}, {"cmyk", "16"}, {"lab", "16"}};
+  std::string first;
+  int variant = 0;
   for (const auto& [mode, depth] : modes) {
-    SCOPED_TRACE(mode + " " + depth);
-    std::string first;
-    for (int run = 0; run < 2; ++run) {
-      const std::string out = home_.file("out" + std::to_string(run) + mode + ".png");
-      const THostOutcome o = Run({"--answer", "generate:42", "--mode", mode, "--depth", depth, "--rect",
-                                  "40,30,240,190", "--alpha", "pattern", "-o", out});
+    std::vector<std::string> args{"--answer", "generate:42", "--mode", mode, "--depth", depth, "--rect",
+                                  "40,30,240,190"};
+    if (variant % 2 == 0) args.insert(args.end(), {"--alpha", "pattern"});
+    if (variant % 3 != 1) args.insert(args.end(), {"--pad", std::to_string(variant + 1), "--out-pad", "2"});
+    ++variant;
+    // The first case runs twice: the same random seed must give the same pixels.
+    for (int run = 0; run < (variant == 1 ? 2 : 1); ++run) {
+      SCOPED_TRACE(::testing::PrintToString(args));
+      const std::string out = home_.file("out" + std::to_string(run) + ".png");
+      std::vector<std::string> withOutput = args;
+      withOutput.insert(withOutput.end(), {"-o", out});
+      const THostOutcome o = Run(withOutput);
       ASSERT_EQ(o.exitCode, 0) << o.err;
       EXPECT_EQ(o.Int("continue"), 0) << o.err;
       EXPECT_GT(o.Int("changed_inside"), 200 * 160 / 2) << o.err;
       EXPECT_EQ(o.Int("changed_outside"), 0);
       ExpectBalanced(o);
+      if (variant != 1) continue;
       const std::string pixels = FileText(out);
       ASSERT_FALSE(pixels.empty());
       if (run == 0) first = pixels;
