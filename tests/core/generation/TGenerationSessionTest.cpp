@@ -56,9 +56,9 @@ protected:
 };
 
 TEST_F(TGenerationSessionTest, GeneratesTheRectangleOnlyAndMarksItKnown) {
+  TCanvasImage canvas;  // outlives the session
   TGenerationSession session;
   AddSeed(session);
-  TCanvasImage canvas;
   MakeCanvas(canvas);
   TGenerationStart start;
   start.rect = {80, 20, 400, 140};  // clipped to the canvas on the right
@@ -112,10 +112,10 @@ TEST_F(TGenerationSessionTest, AFailedJobLeavesTheMaskAsItWasWhereNothingWasGene
   TBitmap3U8 black;
   ASSERT_TRUE(black.Create(160, 160));
   black.FillRect({0, 0, 160, 160}, 0, 0, 0);
+  TCanvasImage canvas;  // outlives the session
   TGenerationSession session;
   AddSeed(session, &black);
   ASSERT_TRUE(session.Seeds()[0].mask);
-  TCanvasImage canvas;
   MakeCanvas(canvas);
   TGenerationStart start;
   start.rect = {48, 0, 192, 160};
@@ -126,9 +126,9 @@ TEST_F(TGenerationSessionTest, AFailedJobLeavesTheMaskAsItWasWhereNothingWasGene
 }
 
 TEST_F(TGenerationSessionTest, AnAbortedJobMarksOnlyWhatItGenerated) {
+  TCanvasImage canvas;  // outlives the session
   TGenerationSession session;
   AddSeed(session);
-  TCanvasImage canvas;
   ASSERT_TRUE(canvas.Create(1024, 1024));
   TGenerationStart start;
   start.rect = {0, 0, 1024, 1024};
@@ -144,8 +144,8 @@ TEST_F(TGenerationSessionTest, AnAbortedJobMarksOnlyWhatItGenerated) {
 }
 
 TEST_F(TGenerationSessionTest, StartRefusesWhatCannotRun) {
+  TCanvasImage canvas, empty;  // outlive the session, which stops its job when it goes
   TGenerationSession session;
-  TCanvasImage canvas, empty;
   ASSERT_TRUE(canvas.Create(1024, 1024));
   TGenerationStart start;
   start.rect = {0, 0, 1024, 1024};
