@@ -10,7 +10,9 @@
 #include <cstring>
 #include <vector>
 
+#include "core/image/ImageFile.h"
 #include "core/image/TBitmap3.h"
+#include "core/image/TBitmap3U8.h"
 #include "core/image/TImageSizeLimit.h"
 
 bool Utf8ToWide(const std::string& text, std::wstring* out) {
@@ -111,4 +113,9 @@ bool WriteAndFlush(std::FILE* stream, const std::string& text, std::string* reas
   const int error = errno;
   *reason = error != 0 ? std::strerror(error) : "write error";
   return false;
+}
+
+bool SaveOutputImage(const TBitmap3U8& image, const std::string& path, TImageFileFormat format, TSaveWatch* watch) {
+  if (format == kFormatPng) return SavePngRect(image, image.Bounds(), path.c_str(), watch);
+  return SaveRgb24(MakeRgb24(image, image.Bounds()), path.c_str(), format, 100, watch);
 }

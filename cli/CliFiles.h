@@ -5,6 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "core/image/TBitmap3.h"
+
+class TBitmap3U8;
+class TSaveWatch;
+
 // UTF-8 to wide text; false for bytes that are not valid UTF-8.
 bool Utf8ToWide(const std::string& text, std::wstring* out);
 
@@ -24,3 +29,8 @@ std::string InputNamedByOutput(const std::string& output, const std::vector<std:
 // Writes text to stream and flushes it. False with *reason (the system's message) when any
 // of it could not be written, a full disk or a closed pipe for instance.
 bool WriteAndFlush(std::FILE* stream, const std::string& text, std::string* reason);
+
+// Saves image to path in format (JPEG at quality 100) through a temporary file that replaces
+// path only when complete; watch follows the save. False, with errno when the system said why,
+// and whatever was at path as it was, on failure.
+bool SaveOutputImage(const TBitmap3U8& image, const std::string& path, TImageFileFormat format, TSaveWatch* watch);

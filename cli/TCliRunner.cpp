@@ -182,13 +182,25 @@ int TCliRunner::Run() {
   if (result != TGenerationResult::kOk)
     return Error(kExitGenerate, "generation failed (" + seedText + "): " + JobFailureText(result));
 
+  // A signal during the save ends the process at once; the interrupt removes the temporary
+  // file, and the old output stays as it was.
+  interrupt_.SetImmediate(true);
   errno = 0;
-  if (!canvas.image->SaveA(options_.outputPath.c_str(), options_.outputFormat, 100)) {
+  if (!SaveOutputImage(*canvas.image, options_.outputPath, options_.outputFormat, &interrupt_)) {
     const int saveErrno = errno;
     return Error(kExitOutput, "cannot write '" + options_.outputPath + "'" +
                                   (saveErrno != 0 ? std::string(": ") + std::strerror(saveErrno) : std::string()));
   }
+  // The file is in place: a signal from here on is only noted, and told apart from one that
+  // stopped the save.
+  interrupt_.SetImmediate(false);
   char seconds[32];
   std::snprintf(seconds, sizeof seconds, "%.2f s", Seconds());
-  return PrintOut(options_.outputPath + ": " + SizeText(width, height) + ", " + seedText + ", " + seconds + "\n");
+  const int printed =
+      PrintOut(options_.outputPath + ": " + SizeText(width, height) + ", " + seedText + ", " + seconds + "\n");
+  if (interrupt_.Requested()) {
+    std::fprintf(err_, "tessaran-cli: interrupted after '%s' was written\n", options_.outputPath.c_str());
+    return TCliInterrupt::ExitCodeFor(interrupt_.Signal());
+  }
+  return printed;
 }

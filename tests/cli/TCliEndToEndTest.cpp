@@ -639,4 +639,45 @@ TEST(TCliEndToEndTest, InterruptStopsWithoutWriting) {
   }
 }
 
+// The hidden temporary file of a save in progress in dir, or "".
+std::string TemporaryFileIn(const std::string& dir) {
+  for (const std::string& name : DirEntries(dir))
+    if (name.size() > 4 && name[0] == '.' && name.compare(name.size() - 4, 4, ".tmp") == 0) return name;
+  return {};
+}
+
+// SIGINT, SIGTERM or SIGHUP while the output is being written: the exit code of the signal,
+// the old output byte for byte, and no temporary file. The signal is sent once the save's
+// temporary file exists; a run whose save ended before the signal landed is tried again.
+TEST(TCliEndToEndTest, SignalDuringSaveKeepsTheOldOutput) {
+  REQUIRE_TEXTURE(photo, "stone.jpg");
+  TempDir dir;
+  const std::string out = dir.file("out.png");
+  const std::string oldBytes = "the previous output";
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    bool landed = false;
+    for (int attempt = 0; attempt < 5 && !landed; ++attempt) {
+      ASSERT_TRUE(testsupport::WriteFile(out, oldBytes));
+      clitest::TCliChild child({photo, "-s", "4096x4096", "-r", "6", "-o", out});
+      ASSERT_TRUE(child.Started());
+      ASSERT_TRUE(child.WaitForError("tessaran-cli: 100%", 120000));
+      bool saving = false;
+      for (int waited = 0; waited < 20000 && !saving; waited += 2) {
+        saving = !TemporaryFileIn(dir.path()).empty();
+        if (!saving) usleep(2000);
+      }
+      if (saving) ASSERT_EQ(kill(child.Pid(), signal), 0);
+      const TCliOutcome r = child.Finish();
+      if (!saving || r.exitCode == 0 || r.err.find("interrupted after") != std::string::npos) continue;  // too late
+      landed = true;
+      EXPECT_EQ(r.exitCode, signal == SIGINT ? 130 : 128 + signal) << Describe(r);
+      EXPECT_NE(r.err.find("tessaran-cli: interrupted; nothing was written"), std::string::npos) << r.err;
+      EXPECT_EQ(ReadBytes(out), oldBytes);
+      EXPECT_EQ(DirEntries(dir.path()), std::vector<std::string>{"out.png"});
+    }
+    EXPECT_TRUE(landed) << "no signal landed during the save";
+  }
+}
+
 }  // namespace
