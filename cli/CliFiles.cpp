@@ -15,30 +15,68 @@
 #include "core/image/TBitmap3U8.h"
 #include "core/image/TImageSizeLimit.h"
 
+size_t Utf8SequenceAt(const std::string& text, size_t i, uint32_t* codePoint) {
+  const unsigned char c = static_cast<unsigned char>(text[i]);
+  uint32_t cp = 0;
+  size_t extra = 0;
+  if (c < 0x80) cp = c;
+  else if ((c & 0xE0) == 0xC0) cp = c & 0x1F, extra = 1;
+  else if ((c & 0xF0) == 0xE0) cp = c & 0x0F, extra = 2;
+  else if ((c & 0xF8) == 0xF0) cp = c & 0x07, extra = 3;
+  else return 0;
+  if (i + extra >= text.size()) return 0;
+  for (size_t k = 1; k <= extra; ++k) {
+    const unsigned char d = static_cast<unsigned char>(text[i + k]);
+    if ((d & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (d & 0x3F);
+  }
+  static const uint32_t kMinOf[4] = {0, 0x80, 0x800, 0x10000};
+  if (cp < kMinOf[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+  *codePoint = cp;
+  return extra + 1;
+}
+
 bool Utf8ToWide(const std::string& text, std::wstring* out) {
   out->clear();
   out->reserve(text.size());
   for (size_t i = 0; i < text.size();) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
     uint32_t cp = 0;
-    size_t extra = 0;
-    if (c < 0x80) cp = c;
-    else if ((c & 0xE0) == 0xC0) cp = c & 0x1F, extra = 1;
-    else if ((c & 0xF0) == 0xE0) cp = c & 0x0F, extra = 2;
-    else if ((c & 0xF8) == 0xF0) cp = c & 0x07, extra = 3;
-    else return false;
-    if (i + extra >= text.size()) return false;
-    for (size_t k = 1; k <= extra; ++k) {
-      const unsigned char d = static_cast<unsigned char>(text[i + k]);
-      if ((d & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (d & 0x3F);
+    const size_t length = Utf8SequenceAt(text, i, &cp);
+    if (length == 0) {
+      // A byte of no valid sequence travels as a lone surrogate; WideToUtf8 gives it back.
+      out->push_back(static_cast<wchar_t>(0xDC00 + static_cast<unsigned char>(text[i])));
+      ++i;
+      continue;
     }
-    static const uint32_t kMinOf[4] = {0, 0x80, 0x800, 0x10000};
-    if (cp < kMinOf[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
     out->push_back(static_cast<wchar_t>(cp));
-    i += extra + 1;
+    i += length;
   }
   return true;
+}
+
+std::string PrintablePath(const std::string& path) {
+  static const char kHex[] = "0123456789abcdef";
+  std::string shown;
+  shown.reserve(path.size());
+  for (size_t i = 0; i < path.size();) {
+    uint32_t cp = 0;
+    const size_t length = Utf8SequenceAt(path, i, &cp);
+    if (length == 0 || cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp < 0xA0)) {
+      const size_t n = length == 0 ? 1 : length;
+      for (size_t k = 0; k < n; ++k) {
+        const unsigned char b = static_cast<unsigned char>(path[i + k]);
+        shown += "\\x";
+        shown += kHex[b >> 4];
+        shown += kHex[b & 15];
+      }
+      i += n;
+      continue;
+    }
+    if (cp == '\\') shown += '\\';
+    shown.append(path, i, length);
+    i += length;
+  }
+  return shown;
 }
 
 std::string InputReadReason(const std::string& path, int32_t loadCode) {

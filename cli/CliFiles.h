@@ -10,8 +10,17 @@
 class TBitmap3U8;
 class TSaveWatch;
 
-// UTF-8 to wide text; false for bytes that are not valid UTF-8.
+// Length of the valid UTF-8 sequence at text[i] (i inside text) with its code point, or 0 when
+// the bytes there are not one.
+size_t Utf8SequenceAt(const std::string& text, size_t i, uint32_t* codePoint);
+
+// UTF-8 to wide text. Bytes of no valid sequence become lone surrogates U+DC80..U+DCFF, which
+// WideToUtf8 turns back into the same bytes: any name the system accepts survives the trip.
 bool Utf8ToWide(const std::string& text, std::wstring* out);
+
+// path for a message: control characters, bytes that are not UTF-8 and backslashes escaped
+// (\xNN, \\), so that no name can move the cursor or change the terminal.
+std::string PrintablePath(const std::string& path);
 
 // Why the image file at path could not be read, given the image reader's result code (one of
 // the kLoad* codes): the operating system's reason when the file cannot be opened, else what

@@ -1,5 +1,7 @@
 #include "cli/SeedAnalysisJson.h"
 
+#include "cli/CliFiles.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -26,8 +28,23 @@ std::string SizeOf(const TBitmap3U8* image) {
 
 std::string JsonString(const std::string& text) {
   std::string out = "\"";
-  for (const char ch : text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char ch = text[i];
     const unsigned char c = static_cast<unsigned char>(ch);
+    uint32_t cp = 0;
+    if (c >= 0x80) {
+      const size_t length = Utf8SequenceAt(text, i, &cp);
+      if (length == 0) {
+        // A byte that is not UTF-8, as the lone surrogate the file name reader uses for it.
+        char esc[8];
+        std::snprintf(esc, sizeof esc, "\\udc%02x", c);
+        out += esc;
+      } else {
+        out.append(text, i, length);
+        i += length - 1;
+      }
+      continue;
+    }
     switch (c) {
       case '"': out += "\\\""; break;
       case '\\': out += "\\\\"; break;

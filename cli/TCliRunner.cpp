@@ -99,20 +99,20 @@ int TCliRunner::LoadCanvas(TCanvasImage* canvas) {
   const std::string& path = options_.canvasPath;
   std::unique_ptr<TBitmap3U8> image(new (std::nothrow) TBitmap3U8);
   std::unique_ptr<TBitmap1U8> mask(new (std::nothrow) TBitmap1U8);
-  if (!image || !mask) return Error(kExitInput, "cannot read canvas '" + path + "': out of memory");
+  if (!image || !mask) return Error(kExitInput, "cannot read canvas '" + PrintablePath(path) + "': out of memory");
   const int32_t code = image->LoadA(path.c_str());
   if (code != kLoadOk || !image->HasPixels())
-    return Error(kExitInput, "cannot read canvas '" + path + "': " +
+    return Error(kExitInput, "cannot read canvas '" + PrintablePath(path) + "': " +
                                  InputReadReason(path, code != kLoadOk ? code : kLoadFailed));
   const int32_t w = image->GetWidth(), h = image->GetHeight();
   if (w < TCliOptions::kMinSide || h < TCliOptions::kMinSide || w > TCliOptions::kMaxSide ||
       h > TCliOptions::kMaxSide)
-    return Error(kExitInput, "cannot use canvas '" + path + "': its size " + SizeText(w, h) +
+    return Error(kExitInput, "cannot use canvas '" + PrintablePath(path) + "': its size " + SizeText(w, h) +
                                  " is outside 32..16384 pixels per side");
   if (options_.sizeGiven && (w != options_.width || h != options_.height))
     return Usage("--size: " + SizeText(options_.width, options_.height) + " differs from the size " +
-                 SizeText(w, h) + " of the canvas '" + path + "'");
-  if (!mask->Create(w, h, 255)) return Error(kExitInput, "cannot read canvas '" + path + "': out of memory");
+                 SizeText(w, h) + " of the canvas '" + PrintablePath(path) + "'");
+  if (!mask->Create(w, h, 255)) return Error(kExitInput, "cannot read canvas '" + PrintablePath(path) + "': out of memory");
   mask->Fill(255);
   canvas->image = std::move(image);
   canvas->mask = std::move(mask);
@@ -124,7 +124,7 @@ int TCliRunner::LoadSeeds(TGenerationSession& session) {
   for (const TCliSeedArg& arg : options_.seeds) {
     TCliSeedFailure failure;
     if (!loader.Add(arg, options_, &failure))
-      return Error(kExitInput, "cannot read '" + failure.file + "': " + failure.reason);
+      return Error(kExitInput, "cannot read '" + PrintablePath(failure.file) + "': " + failure.reason);
     if (options_.analyze) {
       const TSeedSet& seeds = session.Seeds();
       const std::string line = SeedAnalysisJson(arg.path, seeds[seeds.Count() - 1], loader.LastSkewAngle(),
@@ -138,7 +138,7 @@ int TCliRunner::LoadSeeds(TGenerationSession& session) {
 int TCliRunner::Run() {
   std::string reason;
   if (!options_.analyze && !CheckOutputWritable(options_.outputPath, &reason))
-    return Error(kExitOutput, "cannot write '" + options_.outputPath + "': " + reason);
+    return Error(kExitOutput, "cannot write '" + PrintablePath(options_.outputPath) + "': " + reason);
   // Reading and analysing the inputs leaves nothing behind: a signal may end the run at once.
   if (interrupt_.Requested()) return Interrupted();
   interrupt_.SetImmediate(true);
@@ -188,7 +188,7 @@ int TCliRunner::Run() {
   errno = 0;
   if (!SaveOutputImage(*canvas.image, options_.outputPath, options_.outputFormat, &interrupt_)) {
     const int saveErrno = errno;
-    return Error(kExitOutput, "cannot write '" + options_.outputPath + "'" +
+    return Error(kExitOutput, "cannot write '" + PrintablePath(options_.outputPath) + "'" +
                                   (saveErrno != 0 ? std::string(": ") + std::strerror(saveErrno) : std::string()));
   }
   // The file is in place: a signal from here on is only noted, and told apart from one that
@@ -197,9 +197,9 @@ int TCliRunner::Run() {
   char seconds[32];
   std::snprintf(seconds, sizeof seconds, "%.2f s", Seconds());
   const int printed =
-      PrintOut(options_.outputPath + ": " + SizeText(width, height) + ", " + seedText + ", " + seconds + "\n");
+      PrintOut(PrintablePath(options_.outputPath) + ": " + SizeText(width, height) + ", " + seedText + ", " + seconds + "\n");
   if (interrupt_.Requested()) {
-    std::fprintf(err_, "tessaran-cli: interrupted after '%s' was written\n", options_.outputPath.c_str());
+    std::fprintf(err_, "tessaran-cli: interrupted after '%s' was written\n", PrintablePath(options_.outputPath).c_str());
     return TCliInterrupt::ExitCodeFor(interrupt_.Signal());
   }
   return printed;

@@ -36,7 +36,7 @@ bool TCliSeedLoader::Fail(TCliSeedFailure* failure, const std::string& file, con
 
 bool TCliSeedLoader::Add(const TCliSeedArg& arg, const TCliOptions& options, TCliSeedFailure* failure) {
   std::wstring wide;
-  if (!Utf8ToWide(arg.path, &wide)) return Fail(failure, arg.path, "the file name is not valid UTF-8");
+  Utf8ToWide(arg.path, &wide);
 
   // Read the mask first: a bad mask file should not cost a seed analysis.
   TBitmap3U8 maskImage;

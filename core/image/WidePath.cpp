@@ -36,6 +36,9 @@ bool WideToUtf8(const wchar_t* text, std::string* out) {
     if (IsHighSurrogate(cp) && sizeof(wchar_t) == 2 && IsLowSurrogate(static_cast<uint32_t>(p[1]) & 0xFFFF)) {
       cp = 0x10000 + ((cp - 0xD800) << 10) + ((static_cast<uint32_t>(p[1]) & 0xFFFF) - 0xDC00);
       ++p;
+    } else if (sizeof(wchar_t) == 4 && cp >= 0xDC80 && cp <= 0xDCFF) {
+      out->push_back(static_cast<char>(cp - 0xDC00));  // a raw byte of a name (see the CLI's reader)
+      continue;
     } else if (IsHighSurrogate(cp) || IsLowSurrogate(cp) || cp > 0x10FFFF) {
       out->clear();
       return false;

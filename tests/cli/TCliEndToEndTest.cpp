@@ -681,3 +681,33 @@ TEST(TCliEndToEndTest, SignalDuringSaveKeepsTheOldOutput) {
 }
 
 }  // namespace
+
+namespace {
+
+// Any name the system accepts is read, written and reported; control bytes and bytes that are
+// not UTF-8 never reach the terminal raw.
+TEST(TCliEndToEndTest, NamesThatAreNotUtf8AreUsedAndShownEscaped) {
+  REQUIRE_TEXTURE(photo, "stone.jpg");
+  TempDir dir;
+  const std::string seed = dir.file("st\xff" "one\x1b[2J.jpg");
+  {
+    std::ifstream in(photo, std::ios::binary);
+    std::ofstream copy(seed, std::ios::binary);
+    copy << in.rdbuf();
+  }
+  const std::string out = dir.file("out\xfe\x07.png");
+  const TCliOutcome r = RunCli({seed, "-s", "64x64", "-r", "3", "-q", "-o", out});
+  ASSERT_EQ(r.exitCode, 0) << Describe(r);
+  EXPECT_TRUE(Load(out));
+  EXPECT_NE(r.out.find("out\\xfe\\x07.png: 64x64"), std::string::npos) << r.out;
+  const TCliOutcome analysis = RunCli({"--analyze", seed});
+  ASSERT_EQ(analysis.exitCode, 0) << Describe(analysis);
+  EXPECT_NE(analysis.out.find("st\\udcffone\\u001b[2J.jpg"), std::string::npos) << analysis.out;
+  const TCliOutcome missing = RunCli({dir.file("gone\x1b\xff.png"), "-q", "-o", dir.file("x.png")});
+  EXPECT_EQ(missing.exitCode, 3);
+  EXPECT_NE(missing.err.find("gone\\x1b\\xff.png"), std::string::npos) << missing.err;
+  for (const TCliOutcome* o : {&r, &analysis, &missing})
+    EXPECT_EQ((o->out + o->err).find('\x1b'), std::string::npos) << "a raw escape byte reached the terminal";
+}
+
+}  // namespace
