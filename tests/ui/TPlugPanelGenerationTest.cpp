@@ -133,12 +133,15 @@ TEST_F(GenerationPanelTest, AGenerationFillsTheCanvasWhileTheEditorWaits) {
 TEST_F(GenerationPanelTest, SelectionLeavesEveryPixelOutsideItUnchanged) {
   REQUIRE_TEXTURE(stone, "stone.jpg");
   AddSeed(stone);
-  GenerateToEnd();
+  // Fixed random seeds: how much of the selection a second pass changes is then reproducible.
+  ASSERT_TRUE(panel->GenerateWithSeed(11));
+  ASSERT_TRUE(WaitForEnd());
   CanvasCopy before;
   Copy(panel->Canvas(), before);
   const TRect selection{40, 30, 120, 100};
   panel->Controls().canvas->SetSelection(selection);
-  GenerateToEnd();
+  ASSERT_TRUE(panel->GenerateWithSeed(12));
+  ASSERT_TRUE(WaitForEnd());
   EXPECT_TRUE(sink.messages.empty());
   const TRect target = TGenerationTarget::Rect(&selection, panel->Canvas().Width(), panel->Canvas().Height());
   int outsideChanged = 0, insideChanged = 0;
