@@ -8,6 +8,7 @@
 
 #include "core/image/ImageFileFormats.h"
 #include "core/image/ImageHeaderProbe.h"
+#include "core/image/PngChunkCheck.h"
 #include "core/image/TargaHeaderCheck.h"
 #include "core/image/LibraryMessages.h"
 
@@ -135,6 +136,7 @@ int32_t ReadImageFile(const char* path, const TImageSizeLimit& limit, TImageFile
   if (!handle.file) return kLoadFailed;
 
   if (fif == FIF_TARGA && !TargaHeaderPlausible(handle.file)) return kLoadFailed;
+  if (fif == FIF_PNG && !PngChunksInsideFile(handle.file)) return kLoadFailed;
   const int flags = LoadFlags(fif);
   const int32_t sizeCheck = CheckDeclaredSize(fif, &io, &handle, flags, limit);
   if (sizeCheck != kLoadOk) return sizeCheck;

@@ -1,0 +1,70 @@
+#include "core/image/PngChunkCheck.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "core/image/TBitmap3U8.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+std::vector<uint8_t> Chunk(const char* type, uint32_t declared, size_t actual) {
+  std::vector<uint8_t> c = {static_cast<uint8_t>(declared >> 24), static_cast<uint8_t>(declared >> 16),
+                            static_cast<uint8_t>(declared >> 8), static_cast<uint8_t>(declared)};
+  c.insert(c.end(), type, type + 4);
+  c.resize(c.size() + actual + 4, 0x41);  // data and CRC (not checked here)
+  return c;
+}
+
+TEST(PngChunkCheck, ChunksDeclaringMoreThanTheFileHoldsAreRefusedBeforeDecoding) {
+  testsupport::TempDir dir;
+  TBitmap3U8 image;
+  ASSERT_TRUE(image.Create(8, 6));
+  const std::string valid = dir.file("valid.png");
+  ASSERT_TRUE(image.SaveA(valid.c_str(), kFormatPng, 100));
+  std::ifstream in(valid, std::ios::binary);
+  const std::vector<uint8_t> good((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(good.size(), 20u);
+  const std::vector<uint8_t> withoutEnd(good.begin(), good.end() - 12);  // IEND removed
+
+  auto with = [&](std::vector<uint8_t> chunk) {
+    std::vector<uint8_t> bytes = withoutEnd;
+    bytes.insert(bytes.end(), chunk.begin(), chunk.end());
+    return bytes;
+  };
+  struct TCase {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    bool inside;
+  };
+  const TCase cases[] = {
+      {"a written PNG", good, true},
+      {"a text chunk declaring 1.8 GB", with(Chunk("tEXt", 1852206917u, 20)), false},
+      {"a length beyond the format's limit", with(Chunk("tEXt", 0x80000000u, 20)), false},
+      {"a text chunk that fits, then the end", with(Chunk("tEXt", 5, 5)), true},
+      {"cut short between chunks", withoutEnd, true},
+      {"not a PNG", std::vector<uint8_t>(40, 7), true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = dir.file("t.png");
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_TRUE(f);
+    std::fwrite(c.bytes.data(), 1, c.bytes.size(), f);
+    std::fclose(f);
+    f = std::fopen(path.c_str(), "rb");
+    ASSERT_TRUE(f);
+    EXPECT_EQ(PngChunksInsideFile(f), c.inside);
+    std::fclose(f);
+    TBitmap3U8 loaded;
+    if (!c.inside) EXPECT_NE(loaded.LoadA(path.c_str()), kLoadOk);
+  }
+}
+
+}  // namespace
