@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/image/PlainDecimal.h"
 #include "core/seed/TSeed.h"
 
 const char* const kCliVersion = "tessaran-cli 0.1.0";
@@ -101,19 +102,9 @@ bool ParseInt(const std::string& text, int64_t lo, int64_t hi, int64_t* value) {
   return true;
 }
 
-// Decimal digits with at most one point; no sign, exponent, hexadecimal or blanks.
 bool ParseScale(const std::string& text, float* value) {
-  size_t digits = 0, points = 0;
-  for (char c : text) {
-    if (c >= '0' && c <= '9') ++digits;
-    else if (c == '.') ++points;
-    else return false;
-  }
-  if (digits == 0 || points > 1) return false;
-  errno = 0;
-  char* end = nullptr;
-  const double v = std::strtod(text.c_str(), &end);
-  if (errno != 0 || end != text.c_str() + text.size() || !std::isfinite(v)) return false;
+  double v = 0;
+  if (!ParsePlainDecimal(text, &v)) return false;
   if (v < TCliOptions::kMinScale || v > TCliOptions::kMaxScale) return false;
   *value = static_cast<float>(v);
   return true;

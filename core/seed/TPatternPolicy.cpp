@@ -1,5 +1,7 @@
 #include "core/seed/TPatternPolicy.h"
 
+#include "core/image/PlainDecimal.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -8,20 +10,10 @@ namespace {
 
 bool Positive(float v) { return v > kFloatEpsilon; }
 
-// Decimal digits with at most one point: no sign, exponent, hexadecimal, blanks or names.
 bool ParseNumber(const std::string& text, float* value) {
-  size_t digits = 0, points = 0;
-  for (const char c : text) {
-    if (c >= '0' && c <= '9') ++digits;
-    else if (c == '.') ++points;
-    else return false;
-  }
-  if (digits == 0 || points > 1) return false;
-  errno = 0;
-  char* end = nullptr;
-  const float v = std::strtof(text.c_str(), &end);
-  if (errno != 0 || end != text.c_str() + text.size() || !std::isfinite(v)) return false;
-  *value = v;
+  double v = 0;
+  if (!ParsePlainDecimal(text, &v) || !std::isfinite(static_cast<float>(v))) return false;
+  *value = static_cast<float>(v);
   return true;
 }
 
