@@ -290,7 +290,9 @@ TEST_F(LongGenerationTest, DropsDuringAGenerationAreIgnoredAndDropsJustBeforeItC
   panel->DropFiles({red});
   Pump(600);
   EXPECT_EQ(panel->Seeds().Count(), 1u);
-  ClickButton(panel->Controls().generate);  // abort
+  // Abort what is left of the job; on a fast machine it may have ended already, and a click
+  // would then start a new one.
+  if (panel->IsGenerating()) ClickButton(panel->Controls().generate);
   ASSERT_FALSE(panel->IsGenerating());
   Pump(600);
   EXPECT_EQ(panel->Seeds().Count(), 1u) << "a drop refused during the job does not come back later";
