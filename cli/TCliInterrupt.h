@@ -4,8 +4,10 @@
 // with the interrupted exit code; while the generation runs it only raises a flag that the
 // generator polls to stop the job cleanly, and a second signal of the same kind is not caught
 // any more. While the output is saved a signal ends the process at once too, after removing the
-// temporary file of the save, so that whatever was at the output path stays as it was.
+// temporary file of the save, so that whatever was at the output path stays as it was; once
+// the new file has replaced it, the message says so.
 #include <csignal>
+#include <string>
 
 #include "core/image/TSaveWatch.h"
 
@@ -30,8 +32,15 @@ public:
   // Exit code for a stop by signal.
   static int ExitCodeFor(int signal);
 
-  // TSaveWatch: the handler learns the temporary file to remove; a flagged signal stops the save.
+  // The output's name as messages show it, for the handler's message when a signal arrives
+  // after the output replaced the old one.
+  void SetOutputName(const std::string& printable);
+
+  // TSaveWatch: the handler learns the temporary file to remove and whether it has replaced the
+  // output yet; a flagged signal stops the save.
   void TemporaryFile(const char* path) override;
+  void Replacing() override;
+  void Replaced() override;
   bool StopRequested() const override { return Requested(); }
 
 private:

@@ -184,6 +184,7 @@ int TCliRunner::Run() {
 
   // A signal during the save ends the process at once; the interrupt removes the temporary
   // file, and the old output stays as it was.
+  interrupt_.SetOutputName(PrintablePath(options_.outputPath));
   interrupt_.SetImmediate(true);
   errno = 0;
   if (!SaveOutputImage(*canvas.image, options_.outputPath, options_.outputFormat, &interrupt_)) {

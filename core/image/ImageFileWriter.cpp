@@ -106,10 +106,20 @@ bool WriteFileReplacing(const char* path, const std::function<bool(std::FILE*)>&
   ok = ok && write(file);
   ok = ok && std::fflush(file) == 0 && !std::ferror(file) && fsync(fileno(file)) == 0;
   if (file) ok = std::fclose(file) == 0 && ok;
-  ok = ok && !(watch && watch->StopRequested()) && std::rename(temp.c_str(), target.c_str()) == 0;
-  if (!ok) unlink(temp.c_str());
+  ok = ok && !(watch && watch->StopRequested());
+  if (ok) {
+    if (watch) watch->Replacing();
+    if (std::rename(temp.c_str(), target.c_str()) == 0) {
+      if (watch) watch->Replaced();
+      return true;
+    }
+    if (watch) watch->TemporaryFile(temp.c_str());  // the rename failed: the file is still ours
+  }
+  const int saved = errno;
+  unlink(temp.c_str());
   if (watch) watch->TemporaryFile(nullptr);
-  return ok;
+  errno = saved;
+  return false;
 }
 
 bool WriteImageFile(FIBITMAP* dib, const char* path, FREE_IMAGE_FORMAT fif, int flags, TSaveWatch* watch) {

@@ -243,7 +243,7 @@ TEST(ImageFileSave, DanglingLinksGetTheirTargetCreated) {
 }
 
 // A save that a watch stops leaves the old file and no temporary file; the watch hears of
-// the temporary file while it exists.
+// the temporary file while it exists, and of the rename of one that is kept.
 TEST(ImageFileSave, StoppedSavesLeaveTheOldFile) {
   struct TWatch : TSaveWatch {
     int stopAfterChecks;
@@ -251,6 +251,8 @@ TEST(ImageFileSave, StoppedSavesLeaveTheOldFile) {
     std::vector<std::string> reported;
     explicit TWatch(int stopAfter) : stopAfterChecks(stopAfter) {}
     void TemporaryFile(const char* path) override { reported.push_back(path ? path : ""); }
+    void Replacing() override { reported.push_back("replacing"); }
+    void Replaced() override { reported.push_back("replaced"); }
     bool StopRequested() const override { return ++checks > stopAfterChecks; }
   };
   testsupport::TempDir dir;
@@ -277,6 +279,10 @@ TEST(ImageFileSave, StoppedSavesLeaveTheOldFile) {
   TWatch never(1 << 30);
   EXPECT_TRUE(SaveRgb24(MakeRgb24(src, src.Bounds()), target.c_str(), kFormatBmp, 0, &never));
   EXPECT_NE(ReadAll(target), "ORIGINAL");
+  ASSERT_EQ(never.reported.size(), 3u);
+  EXPECT_NE(never.reported[0].find("keep.bmp."), std::string::npos) << never.reported[0];
+  EXPECT_EQ(never.reported[1], "replacing");
+  EXPECT_EQ(never.reported[2], "replaced");
 }
 
 }  // namespace
