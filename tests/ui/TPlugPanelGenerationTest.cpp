@@ -290,10 +290,8 @@ TEST_F(LongGenerationTest, DropsDuringAGenerationAreIgnoredAndDropsJustBeforeItC
   panel->DropFiles({red});
   Pump(600);
   EXPECT_EQ(panel->Seeds().Count(), 1u);
-  // Abort what is left of the job; on a fast machine it may have ended already, and a click
-  // would then start a new one.
-  if (panel->IsGenerating()) ClickButton(panel->Controls().generate);
-  ASSERT_FALSE(panel->IsGenerating());
+  // Let the job end (a click to abort could land just after it ended and start a new one).
+  ASSERT_TRUE(PumpUntil([&] { return !panel->IsGenerating(); }, 120000));
   Pump(600);
   EXPECT_EQ(panel->Seeds().Count(), 1u) << "a drop refused during the job does not come back later";
 }
