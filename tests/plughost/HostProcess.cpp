@@ -9,45 +9,10 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "ui/XvfbServer.h"
+
 namespace hosttest {
 namespace {
-
-class TXvfb {
-public:
-  TXvfb() {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(fds[0]);
-      const int quiet = open("/dev/null", O_WRONLY);
-      dup2(quiet, 1);
-      dup2(quiet, 2);
-      const std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-             static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    pollfd p{fds[0], POLLIN, 0};
-    char c;
-    while (poll(&p, 1, 20000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    if (!number.empty()) display_ = ":" + number;
-  }
-  ~TXvfb() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  const std::string& Display() const { return display_; }
-
-private:
-  pid_t pid_ = -1;
-  std::string display_;
-};
 
 // Reads both streams to their ends.
 void ReadBoth(int outFd, int errFd, std::string& out, std::string& err) {
@@ -72,8 +37,10 @@ void ReadBoth(int outFd, int errFd, std::string& out, std::string& err) {
 }  // namespace
 
 const std::string& PrivateDisplay() {
-  static TXvfb server;
-  return server.Display();
+  static XvfbServer server;
+  static const bool started = server.Start(1280, 1024);
+  (void)started;
+  return server.display();
 }
 
 const char* ModulePath() { return TESSARAN_PLUGIN_PATH; }

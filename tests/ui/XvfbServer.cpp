@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +21,7 @@ bool XvfbServer::Start(int width, int height) {
   }
   const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
   const std::string fdText = std::to_string(fds[1]);
+  const pid_t parent = getpid();
   pid_ = fork();
   if (pid_ < 0) {
     error_ = "fork failed";
@@ -28,6 +30,9 @@ bool XvfbServer::Start(int width, int height) {
     return false;
   }
   if (pid_ == 0) {
+    // The server ends with the test process, even one that crashes.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != parent) _exit(127);
     close(fds[0]);
     const int devNull = open("/dev/null", O_RDWR);
     if (devNull >= 0) {
