@@ -25,20 +25,9 @@ namespace {
 using clitest::RunCli;
 using clitest::TCliOutcome;
 using clitest::TJson;
+using testsupport::PathExists;
+using testsupport::ReadFile;
 using testsupport::TempDir;
-
-std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {};
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-bool Exists(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0;
-}
 
 std::vector<std::string> DirEntries(const std::string& dir) {
   std::vector<std::string> names;
@@ -130,7 +119,7 @@ TEST(TCliEndToEndTest, TileablePngFromAPhotograph) {
     } else {
       EXPECT_EQ(r.err, "");
     }
-    EXPECT_EQ(ReadBytes(out).substr(0, 4), "\x89PNG");
+    EXPECT_EQ(ReadFile(out).substr(0, 4), "\x89PNG");
     auto im = Load(out);
     ASSERT_TRUE(im);
     ASSERT_EQ(im->width, 256);
@@ -200,9 +189,9 @@ TEST(TCliEndToEndTest, RandomSeedIsPrintedAndReproducesTheFile) {
   const TCliOutcome repeated = RunCli({photo, "-q", "-s", "192x160", "-r", std::to_string(seed), "-o", again});
   ASSERT_EQ(repeated.exitCode, 0) << Describe(repeated);
   EXPECT_EQ(PrintedSeed(repeated.out), seed);
-  const std::string bytes = ReadBytes(first);
+  const std::string bytes = ReadFile(first);
   ASSERT_FALSE(bytes.empty());
-  EXPECT_TRUE(bytes == ReadBytes(again));
+  EXPECT_TRUE(bytes == ReadFile(again));
 
   const std::string next = std::to_string(seed == 4294967295u ? 1u : seed + 1);
   const TCliOutcome changed = RunCli({photo, "-q", "-s", "192x160", "-r", next, "-o", other});
@@ -237,7 +226,7 @@ TEST(TCliEndToEndTest, OutputFormatFollowsTheExtension) {
   for (const TCase& c : lossless) {
     SCOPED_TRACE(c.name);
     const std::string path = make(c.name);
-    EXPECT_EQ(ReadBytes(path).rfind(c.magic, 0), 0u);
+    EXPECT_EQ(ReadFile(path).rfind(c.magic, 0), 0u);
     auto im = Load(path);
     ASSERT_TRUE(im);
     EXPECT_TRUE(SamePixels(*im, *png));
@@ -245,7 +234,7 @@ TEST(TCliEndToEndTest, OutputFormatFollowsTheExtension) {
   for (const char* name : {"out.jpg", "out.jpeg"}) {
     SCOPED_TRACE(name);
     const std::string path = make(name);
-    const std::string bytes = ReadBytes(path);
+    const std::string bytes = ReadFile(path);
     EXPECT_EQ(bytes.substr(0, 3), "\xFF\xD8\xFF");
     // Quality 100: every entry of every quantisation table is 1.
     int32_t tables = 0;
@@ -362,7 +351,7 @@ TEST(TCliEndToEndTest, FailuresExitWithTheirCodeAndKeepTheOutput) {
     for (const std::string& s : c.says) EXPECT_NE(r.err.find(s), std::string::npos) << s << "\n" << r.err;
     // Advice for the editor's window has no place here.
     EXPECT_EQ(r.err.find("click"), std::string::npos) << r.err;
-    EXPECT_EQ(ReadBytes(existing), oldBytes);
+    EXPECT_EQ(ReadFile(existing), oldBytes);
     EXPECT_EQ(DirEntries(dir.path()).size(), before.size());  // no file left behind
   }
   // A directory without write permission stops the run before any work (root writes anywhere).
@@ -387,14 +376,14 @@ TEST(TCliEndToEndTest, FailedSaveKeepsTheExistingOutput) {
   const TCliOutcome r = RunCli({photo, "-q", "-s", "256x256", "-r", "9", "-o", out}, "ulimit -f 64; trap '' XFSZ;");
   EXPECT_EQ(r.exitCode, 5) << Describe(r);
   EXPECT_NE(r.err.find("cannot write '" + out + "'"), std::string::npos) << r.err;
-  EXPECT_EQ(ReadBytes(out), oldBytes);
+  EXPECT_EQ(ReadFile(out), oldBytes);
   EXPECT_EQ(DirEntries(dir.path()), std::vector<std::string>{"out.png"});
 }
 
 // Standard output that takes nothing (a full disk): the --analyze lines, the closing line
 // and --help each end in a message and exit 5; the image file itself is written.
 TEST(TCliEndToEndTest, FailedWriteToStandardOutputExitsWithOutputCode) {
-  if (!Exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  if (!PathExists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   REQUIRE_TEXTURE(photo, "stone.jpg");
   TempDir dir;
   const std::string out = dir.file("out.png");
@@ -506,7 +495,9 @@ TEST(TCliEndToEndTest, PatternChoiceIsReportedByAnalyze) {
     EXPECT_FALSE(o["needsGridPattern"].boolean);
     EXPECT_EQ(o["periods"][0].number > 0, c.periodX) << o["periods"][0].number;
     EXPECT_EQ(o["periods"][1].number > 0, c.periodY) << o["periods"][1].number;
-    if (c.periodX && c.periodY) EXPECT_GT(o["periods"][0].number, 50.0);
+    if (c.periodX && c.periodY) {
+      EXPECT_GT(o["periods"][0].number, 50.0);
+    }
   }
 }
 
@@ -634,7 +625,7 @@ TEST(TCliEndToEndTest, InterruptStopsWithoutWriting) {
     EXPECT_EQ(r.exitCode, 130) << Describe(r);
     EXPECT_NE(r.err.find("tessaran-cli: interrupted; nothing was written"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("tessaran-cli: 100%"), std::string::npos) << r.err;
-    EXPECT_FALSE(Exists(out));
+    EXPECT_FALSE(PathExists(out));
     EXPECT_TRUE(DirEntries(dir.path()).empty());
   }
 }
@@ -667,13 +658,15 @@ TEST(TCliEndToEndTest, SignalDuringSaveKeepsTheOldOutput) {
         saving = !TemporaryFileIn(dir.path()).empty();
         if (!saving) usleep(2000);
       }
-      if (saving) ASSERT_EQ(kill(child.Pid(), signal), 0);
+      if (saving) {
+        ASSERT_EQ(kill(child.Pid(), signal), 0);
+      }
       const TCliOutcome r = child.Finish();
       if (!saving || r.exitCode == 0 || r.err.find("interrupted after") != std::string::npos) continue;  // too late
       landed = true;
       EXPECT_EQ(r.exitCode, signal == SIGINT ? 130 : 128 + signal) << Describe(r);
       EXPECT_NE(r.err.find("tessaran-cli: interrupted; nothing was written"), std::string::npos) << r.err;
-      EXPECT_EQ(ReadBytes(out), oldBytes);
+      EXPECT_EQ(ReadFile(out), oldBytes);
       EXPECT_EQ(DirEntries(dir.path()), std::vector<std::string>{"out.png"});
     }
     EXPECT_TRUE(landed) << "no signal landed during the save";

@@ -14,20 +14,9 @@
 
 namespace {
 
+using testsupport::PathExists;
+using testsupport::ReadFile;
 using testsupport::TempDir;
-
-std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return "(missing)";
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-bool Exists(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0;
-}
 
 // How far the save got when the signal arrives.
 enum class TStep { kTemporary, kReplacingBeforeRename, kReplacingAfterRename, kReplaced, kRenameFailed };
@@ -74,8 +63,8 @@ TEST(TCliInterruptTest, SignalDuringTheSaveTellsWhetherTheOutputWasReplaced) {
     const std::string temp = dir.file(".out.png.1.tmp");
     ASSERT_TRUE(testsupport::WriteFile(out, "old"));
     EXPECT_EXIT(SaveUntil(temp, out, c.step, c.signal), testing::ExitedWithCode(c.exitCode), c.message);
-    EXPECT_EQ(ReadBytes(out), c.outputAfter);
-    EXPECT_FALSE(Exists(temp));
+    EXPECT_EQ(ReadFile(out), c.outputAfter);
+    EXPECT_FALSE(PathExists(temp));
   }
 }
 

@@ -27,6 +27,12 @@ private:
 // Writes bytes to a file; returns false on failure.
 bool WriteFile(const std::string& path, const std::string& bytes);
 
+// The bytes of a file, or "" when it cannot be read.
+std::string ReadFile(const std::string& path);
+
+// Something (a file, folder or device) is at path; a dangling link does not count.
+bool PathExists(const std::string& path);
+
 }  // namespace testsupport
 
 // Skips the current test when a shared photograph is missing.
