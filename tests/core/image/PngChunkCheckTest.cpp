@@ -15,9 +15,10 @@
 namespace {
 
 std::vector<uint8_t> Chunk(const char* type, uint32_t declared, size_t actual) {
-  std::vector<uint8_t> c = {static_cast<uint8_t>(declared >> 24), static_cast<uint8_t>(declared >> 16),
-                            static_cast<uint8_t>(declared >> 8), static_cast<uint8_t>(declared)};
-  c.insert(c.end(), type, type + 4);
+  std::vector<uint8_t> c;
+  c.reserve(8 + actual + 4);
+  for (int shift = 24; shift >= 0; shift -= 8) c.push_back(static_cast<uint8_t>(declared >> shift));
+  for (int i = 0; i < 4; ++i) c.push_back(static_cast<uint8_t>(type[i]));
   c.resize(c.size() + actual + 4, 0x41);  // data and CRC (not checked here)
   return c;
 }
@@ -63,7 +64,9 @@ TEST(PngChunkCheck, ChunksDeclaringMoreThanTheFileHoldsAreRefusedBeforeDecoding)
     EXPECT_EQ(PngChunksInsideFile(f), c.inside);
     std::fclose(f);
     TBitmap3U8 loaded;
-    if (!c.inside) EXPECT_NE(loaded.LoadA(path.c_str()), kLoadOk);
+    if (!c.inside) {
+      EXPECT_NE(loaded.LoadA(path.c_str()), kLoadOk);
+    }
   }
 }
 

@@ -57,7 +57,9 @@ TEST(TargaHeaderCheck, HeadersTheReaderWouldTrustBeyondTheFileAreRefused) {
     std::fclose(f);
     // The loader refuses what the check refuses, without reaching the library's reader.
     TBitmap3U8 image;
-    if (!c.plausible) EXPECT_NE(image.LoadA(path.c_str()), kLoadOk);
+    if (!c.plausible) {
+      EXPECT_NE(image.LoadA(path.c_str()), kLoadOk);
+    }
   }
 }
 
