@@ -5,6 +5,7 @@
 
 // Whether the 18-byte header at the start of file describes an image this file can hold: a known
 // image type with a pixel depth and colour map that fit it, a non-empty size, and the ID field
-// and colour map (and, uncompressed, the pixels) inside the file. The read position afterwards
-// is undefined.
+// and colour map inside the file, and the pixels too: uncompressed, their bytes; run-length
+// encoded, packets that describe every pixel and no more before the file ends. The read position
+// afterwards is undefined.
 bool TargaHeaderPlausible(FILE* file);

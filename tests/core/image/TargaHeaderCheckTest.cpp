@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -24,6 +25,24 @@ std::vector<uint8_t> Targa(uint8_t idLength, uint8_t mapType, uint8_t type, uint
   return b;
 }
 
+// The same header followed by the given data.
+std::vector<uint8_t> Targa(uint8_t idLength, uint8_t type, uint16_t width, uint16_t height, uint8_t depth,
+                           const std::vector<uint8_t>& data) {
+  std::vector<uint8_t> b = Targa(idLength, 0, type, 0, 0, width, height, depth, 0);
+  b.insert(b.end(), data.begin(), data.end());
+  return b;
+}
+
+// Run-length packets of one grey value covering `pixels` pixels, after an ID field of idLength.
+std::vector<uint8_t> GreyRuns(uint8_t idLength, uint32_t pixels) {
+  std::vector<uint8_t> d(idLength, 'i');
+  for (; pixels > 0; pixels -= std::min<uint32_t>(pixels, 128)) {
+    d.push_back(static_cast<uint8_t>(0x80 | (std::min<uint32_t>(pixels, 128) - 1)));
+    d.push_back(0x55);
+  }
+  return d;
+}
+
 TEST(TargaHeaderCheck, HeadersTheReaderWouldTrustBeyondTheFileAreRefused) {
   struct TCase {
     const char* what;
@@ -33,7 +52,11 @@ TEST(TargaHeaderCheck, HeadersTheReaderWouldTrustBeyondTheFileAreRefused) {
   const TCase cases[] = {
       {"uncompressed 4x2 RGB", Targa(0, 0, 2, 0, 0, 4, 2, 24, 24), true},
       {"uncompressed pixels cut short", Targa(0, 0, 2, 0, 0, 4, 2, 24, 23), false},
-      {"RLE grey with data", Targa(3, 0, 11, 0, 0, 64, 64, 8, 3 + 10), true},
+      {"RLE grey with data", Targa(3, 11, 64, 64, 8, GreyRuns(3, 64 * 64)), true},
+      {"RLE packets ending before the last pixel", Targa(3, 11, 64, 64, 8, GreyRuns(3, 64 * 64 - 1)), false},
+      {"RLE raw packet cut short", Targa(0, 10, 8, 8, 16, {0x01, 0x12, 0x34, 0x56}), false},
+      {"RLE packet past the last pixel", Targa(0, 11, 2, 2, 8, {0x84, 0x20}), false},
+      {"RLE packets crossing rows", Targa(0, 11, 4, 2, 8, {0x85, 0x20, 0x01, 0x40, 0x41}), true},
       {"ID field past the end", Targa(116, 0, 10, 0, 0, 8, 8, 24, 47), false},
       {"colour-mapped without a map", Targa(0, 0, 9, 77, 238, 8, 8, 8, 100), false},
       {"colour map past the end", Targa(0, 1, 1, 256, 24, 2, 2, 8, 100), false},
