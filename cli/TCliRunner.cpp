@@ -89,8 +89,12 @@ int TCliRunner::Interrupted() {
 int TCliRunner::LoadCanvas(TCanvasImage* canvas) {
   if (options_.canvasPath.empty()) {
     // No mask: nothing outside the rectangle is known, and the synthesizer keeps its own mask
-    // of what is known inside it; a second full-size mask would only cost memory.
-    if (!canvas->Create(options_.width, options_.height, false))
+    // of what is known inside it; a second full-size mask would only cost memory. Black only
+    // where some of it stays: generating the whole canvas writes every pixel first.
+    const TRect whole{0, 0, options_.width, options_.height};
+    const TCanvasPixels pixels =
+        options_.rectGiven && !(options_.rect == whole) ? TCanvasPixels::kBlack : TCanvasPixels::kUnset;
+    if (!canvas->Create(options_.width, options_.height, false, pixels))
       return Error(kExitGenerate,
                    "out of memory creating the " + SizeText(options_.width, options_.height) + " canvas");
     return kExitOk;

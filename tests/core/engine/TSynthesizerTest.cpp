@@ -229,6 +229,39 @@ TEST(TSynthesizerTest, FreshCanvasWithoutMaskGeneratesAsWithAnEmptyOne) {
   }
 }
 
+// A canvas that is generated whole need not be cleared first: nothing of what it held may
+// reach the result, also where retries with smaller patches put a saved area back.
+TEST(TSynthesizerTest, WholeCanvasResultDoesNotDependOnWhatTheCanvasHeld) {
+  REQUIRE_TEXTURE(path, "stone.jpg");
+  auto seed = synthesis::LoadResized(path, 128, 128);
+  ASSERT_TRUE(seed);
+  struct TCase {
+    uint32_t tiling;
+    float splitThreshold;
+  };
+  for (const TCase& c : {TCase{0, 0.02f}, TCase{kTilingBoth, 0.02f}, TCase{kTilingBoth, 0.0005f},
+                         TCase{kTilingHorizontal, 0.0005f}}) {
+    TRig black(1), noisy(1);
+    ASSERT_TRUE(black.synthesizer.addSeed(seed.get(), nullptr, 0, 0, 0));
+    ASSERT_TRUE(noisy.synthesizer.addSeed(seed.get(), nullptr, 0, 0, 0));
+    ASSERT_TRUE(black.canvas.Create(200, 150, false));
+    ASSERT_TRUE(noisy.canvas.Create(200, 150, false, TCanvasPixels::kUnset));
+    uint32_t state = 12345;
+    for (int32_t y = 0; y < 150; ++y) {
+      uint8_t* row = noisy.canvas.image->RowPtr(y);
+      for (int32_t i = 0; i < 200 * 3; ++i) {
+        state = state * 1664525u + 1013904223u;
+        row[i] = static_cast<uint8_t>(state >> 24);
+      }
+    }
+    const TRect all{0, 0, 200, 150};
+    EXPECT_EQ(black.generate(all, c.tiling, 31, c.splitThreshold), kGenerateOk);
+    EXPECT_EQ(noisy.generate(all, c.tiling, 31, c.splitThreshold), kGenerateOk);
+    EXPECT_TRUE(synthesis::SameBytes(*black.canvas.image, *noisy.canvas.image))
+        << "tiling " << c.tiling << ", split threshold " << c.splitThreshold;
+  }
+}
+
 TEST(TSynthesizerTest, SelectionKnownOnlyOnItsRightStartsAtTheRightEdgeGoingLeft) {
   REQUIRE_TEXTURE(path, "stone.jpg");
   auto photo = synthesis::LoadResized(path, 256, 256);
