@@ -57,7 +57,7 @@ bool TMultiResBlender3::ensureLevels(uint32_t count) {
   return true;
 }
 
-void TMultiResBlender3::call(uint32_t arg0, uint32_t, uint32_t, uint32_t) { buildPyramids(arg0); }
+void TMultiResBlender3::call(uint32_t arg0, uint32_t, uint32_t, uint32_t) { buildClaimed(arg0); }
 
 void TMultiResBlender3::buildPyramids(uint32_t tasks) {
   if (tasks & kTaskOld)
@@ -103,30 +103,25 @@ bool TMultiResBlender3::buildWeightPyramid() {
   return true;
 }
 
-// The calling thread always takes a share; the pool takes the old pyramid and, with two or
-// more threads, the weights as well. Returns 0, or -1 when a dispatch or a task failed.
-int32_t TMultiResBlender3::runPyramids() {
-  TWorkerPool* pool = context ? &context->pool : nullptr;
-  const uint32_t threads = pool ? pool->count() : 0;
-  if (threads >= 2) {
-    const int32_t oldSlot = pool->dispatch(this, kTaskOld);
-    const int32_t weightsSlot = oldSlot >= 0 ? pool->dispatch(this, kTaskWeights) : -1;
-    if (oldSlot < 0 || weightsSlot < 0) {
-      pool->wait(oldSlot);  // false at once when nothing was dispatched
-      return -1;
-    }
-    buildPyramids(kTaskNew);
-    pool->wait(oldSlot);
-    pool->wait(weightsSlot);
-  } else if (threads == 1) {
-    const int32_t oldSlot = pool->dispatch(this, kTaskOld);
-    if (oldSlot < 0) return -1;
-    buildPyramids(kTaskNew | kTaskWeights);
-    pool->wait(oldSlot);
-  } else {
-    buildPyramids(kTaskAll);
+uint32_t TMultiResBlender3::claimTask(uint32_t tasks) {
+  uint32_t open = openTasks.load(std::memory_order_relaxed);
+  for (;;) {
+    const uint32_t mine = open & tasks;
+    if (mine == 0) return 0;
+    const uint32_t task = mine & (~mine + 1);  // the lowest: the old image's pyramid first
+    if (openTasks.compare_exchange_weak(open, open & ~task, std::memory_order_acq_rel)) return task;
   }
-  return (oldFailed || newFailed || weightsFailed) ? -1 : 0;
+}
+
+void TMultiResBlender3::buildClaimed(uint32_t tasks) {
+  for (uint32_t task; (task = claimTask(tasks)) != 0;) buildPyramids(task);
+}
+
+void TMultiResBlender3::waitForPool() {
+  for (int32_t& slot : slots) {
+    if (slot >= 0) context->pool.wait(slot);
+    slot = -1;
+  }
 }
 
 bool TMultiResBlender3::collapse(TBitmap3& output) {
@@ -149,27 +144,74 @@ int32_t TMultiResBlender3::blend(TBitmap3& output, const TBitmap3& oldIn, const 
     imageKind = output.GetSampleType();
     detailKind = output.GetSampleClass();
   }
-  if (output.GetSampleType() != imageKind || oldIn.GetSampleType() != imageKind ||
-      newIn.GetSampleType() != imageKind)
-    return -1;
-  if (!SameSize(output, oldIn) || !SameSize(output, newIn) || weightsIn.width != output.GetWidth() ||
+  if (output.GetSampleType() != imageKind || !SameSize(output, newIn) || weightsIn.width != output.GetWidth() ||
       weightsIn.height != output.GetHeight())
     return -1;
+  if (beginBlend(oldIn, newIn, requestedLevels) < 0) return -1;
+  return finishBlend(output, weightsIn);
+}
 
-  if (requestedLevels == 0) {
-    output.BlendClamped(oldIn, newIn, weightsIn);
-    return 0;
+// The image pyramids go to up to two pool threads, which take them up one at a time; the
+// calling thread builds the weights' pyramid in finishBlend and then whatever is still open.
+int32_t TMultiResBlender3::beginBlend(const TBitmap3& oldIn, const TBitmap3& newIn, uint32_t requestedLevels) {
+  started = false;
+  if (imageKind == kKindUnset) {
+    imageKind = newIn.GetSampleType();
+    detailKind = newIn.GetSampleClass();
   }
-  const uint32_t count = LevelsFor(requestedLevels, output.GetWidth(), output.GetHeight());
-  if (count == 0) return 0;  // empty image
-  if (!ensureLevels(count)) return -1;
+  if (oldIn.GetSampleType() != imageKind || newIn.GetSampleType() != imageKind || !SameSize(oldIn, newIn)) return -1;
+  plain = requestedLevels == 0;
+  const uint32_t count = plain ? 0 : LevelsFor(requestedLevels, newIn.GetWidth(), newIn.GetHeight());
+  if (count > 0 && !ensureLevels(count)) return -1;
 
   levels = count;
   oldImage = &oldIn;
   newImage = &newIn;
-  weights = &weightsIn;
-  const bool ok = runPyramids() == 0 && collapse(output);
+  weights = nullptr;
+  oldFailed = newFailed = weightsFailed = false;
+  openTasks.store(count > 0 ? kTaskOld | kTaskNew : 0, std::memory_order_relaxed);
+  TWorkerPool* pool = context ? &context->pool : nullptr;
+  const uint32_t items = count > 0 && pool ? std::min<uint32_t>(pool->count(), 2) : 0;
+  for (uint32_t i = 0; i < items; ++i) {
+    slots[i] = pool->dispatch(this, kTaskOld | kTaskNew);
+    if (slots[i] < 0) {
+      openTasks.store(0, std::memory_order_relaxed);  // an item already running stops after its task
+      waitForPool();
+      oldImage = newImage = nullptr;
+      return -1;
+    }
+  }
+  started = true;
+  return static_cast<int32_t>(count);
+}
+
+void TMultiResBlender3::abandonBlend() {
+  if (!started) return;
+  started = false;
+  openTasks.store(0, std::memory_order_relaxed);
+  waitForPool();
+  oldImage = newImage = nullptr;
+}
+
+int32_t TMultiResBlender3::finishBlend(TBitmap3& output, const TBitmap1Float& weightsIn) {
+  if (!started) return -1;
+  if (output.GetSampleType() != imageKind || !SameSize(output, *newImage) || weightsIn.width != output.GetWidth() ||
+      weightsIn.height != output.GetHeight()) {
+    abandonBlend();
+    return -1;
+  }
+  started = false;
+  int32_t result = 0;
+  if (plain) {
+    output.BlendClamped(*oldImage, *newImage, weightsIn);
+  } else if (levels > 0) {  // none for an empty image
+    weights = &weightsIn;
+    buildPyramids(kTaskWeights);
+    buildClaimed(kTaskOld | kTaskNew);
+    waitForPool();
+    result = !oldFailed && !newFailed && !weightsFailed && collapse(output) ? static_cast<int32_t>(levels) : -1;
+  }
   oldImage = newImage = nullptr;
   weights = nullptr;
-  return ok ? static_cast<int32_t>(count) : -1;
+  return result;
 }

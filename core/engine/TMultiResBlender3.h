@@ -3,6 +3,7 @@
 // Laplacian pyramids of the old and new content are mixed level by level with the reduced
 // weights and collapsed again. The three pyramids are built on the worker pool and the
 // calling thread at once; the result does not depend on the number of pool threads.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -48,8 +49,21 @@ public:
   // the pool has no free slot.
   int32_t blend(TBitmap3& output, const TBitmap3& oldImage, const TBitmap3& newImage, const TBitmap1Float& weights,
                 uint32_t requestedLevels);
+  // blend in two halves, for a caller that computes the weights meanwhile: beginBlend starts the
+  // pyramids of the two images on the pool; finishBlend builds the weights' pyramid, builds any
+  // image pyramid no pool thread has taken up, waits for the pool and collapses into output.
+  // Between the two the images must not change (reading them is fine). beginBlend returns the
+  // levels the blend will use, or -1 (nothing left running) when the images do not match, work
+  // storage cannot be made or the pool has no free slot. After a begin that returned 0 or more,
+  // finishBlend must follow; it returns what blend would, and -1 without touching the output
+  // when the weights do not fit or a pyramid failed. The result is blend's, byte for byte.
+  int32_t beginBlend(const TBitmap3& oldImage, const TBitmap3& newImage, uint32_t requestedLevels);
+  int32_t finishBlend(TBitmap3& output, const TBitmap1Float& weights);
+  // Ends a begun blend without a result: waits for the pool. Nothing happens without one.
+  void abandonBlend();
 
-  // Runs buildPyramids(arg0); the pool calls this.
+  // Builds, one after another, the pyramids among the task bits arg0 that no other thread has
+  // taken up yet; the pool calls this.
   void call(uint32_t arg0, uint32_t arg1, uint32_t arg2, uint32_t arg3) override;
   // Builds the pyramids of the current blend selected by the task bits; the tasks touch
   // disjoint images and may run concurrently.
@@ -69,7 +83,11 @@ private:
   bool buildImagePyramid(const TBitmap3* level0, std::unique_ptr<TBitmap3> TLevel::*reduced,
                          std::unique_ptr<TBitmap3> TLevel::*expanded, std::unique_ptr<TBitmap3> TLevel::*detail);
   bool buildWeightPyramid();
-  int32_t runPyramids();
+  // Takes up one of the task bits that are still open; 0 when none is.
+  uint32_t claimTask(uint32_t tasks);
+  void buildClaimed(uint32_t tasks);
+  // Waits for every item dispatched by beginBlend.
+  void waitForPool();
   bool collapse(TBitmap3& output);
 
   TEngineContext* context;
@@ -80,6 +98,12 @@ private:
   const TBitmap3* oldImage = nullptr;
   const TBitmap3* newImage = nullptr;
   const TBitmap1Float* weights = nullptr;
+  // Image pyramid tasks not yet taken up by a thread.
+  std::atomic<uint32_t> openTasks{0};
+  // Pool slots running items of the current blend, -1 for none.
+  int32_t slots[2] = {-1, -1};
+  bool started = false;  // between a successful beginBlend and its finishBlend
+  bool plain = false;    // the current blend asked for no levels: a per-pixel blend
   // One flag per task, each written only by the thread running that task.
   bool oldFailed = false;
   bool newFailed = false;

@@ -87,9 +87,23 @@ bool TPatchPaster::paste(TPoint cell, const TBitmap3& seed, const TRect& source,
     return false;
   CopyClamped(*work, seed, {source.left - offsetX - margins[0], source.top - offsetY - margins[1]});
 
-  if (!weights.CreateReuse(targetWidth, targetHeight, 1.0f)) return false;
-  weights.Fill(0.0f);
-  if (!cutter.cut(t, *work, {margins[0] + offsetX, margins[1] + offsetY}, &weights)) return false;
+  // The pyramids of the old and the new content do not depend on the weights: the pool builds
+  // them while this thread cuts the seams.
+  blendBegun = false;
+  if (blendMargin > 0) {
+    if (!prepareMarginImage()) return false;
+    blendBegun = blender.beginBlend(*marginImage, *work, blendLevels) >= 0;
+    if (!blendBegun && work->GetSampleType() == kSampleU8) return false;
+  }
+  bool cut = weights.CreateReuse(targetWidth, targetHeight, 1.0f);
+  if (cut) {
+    weights.Fill(0.0f);
+    cut = cutter.cut(t, *work, {margins[0] + offsetX, margins[1] + offsetY}, &weights);
+  }
+  if (!cut) {
+    blender.abandonBlend();
+    return false;
+  }
   cutter.shapeWeights(blendMargin);
   return blendMargin == 0 ? blendDirect() : blendMultiRes();
 }
@@ -155,12 +169,10 @@ int32_t TPatchPaster::collectMarginPieces() {
   return pieceCount;
 }
 
-bool TPatchPaster::blendMultiRes() {
+bool TPatchPaster::prepareMarginImage() {
   const int32_t ew = work->GetWidth(), eh = work->GetHeight();
   const int32_t mx = margins[0], my = margins[1];
-  const double maxValue = canvasImage->GetMaxValueExact();
-  if (!marginImage->CreateReuse(ew, eh, maxValue) || !marginWeights.CreateReuse(ew, eh, 1.0f)) return false;
-
+  if (!marginImage->CreateReuse(ew, eh, canvasImage->GetMaxValueExact())) return false;
   // Old content: the target with its edges replicated outwards, then the ring pieces whose
   // canvas pixels are all known.
   CopyClamped(*marginImage, *target->image, {-mx, -my});
@@ -173,13 +185,28 @@ bool TPatchPaster::blendMultiRes() {
     if (piece.fromCanvas)
       marginImage->CopyRectWrapped(Offset(piece.rect, toImageX, toImageY), *canvasImage, canvasRect.TopLeft());
   }
+  return true;
+}
 
+bool TPatchPaster::blendMultiRes() {
+  const int32_t ew = work->GetWidth(), eh = work->GetHeight();
+  const int32_t mx = margins[0], my = margins[1];
+  if (!marginWeights.CreateReuse(ew, eh, 1.0f)) {
+    blender.abandonBlend();
+    return false;
+  }
   marginWeights.Fill(0.0f);
   marginWeights.CopyRect({mx, my}, weights, weights.Bounds());
-  if (!blendWork(*marginImage, marginWeights, blendLevels)) return false;
+  if (!(blendBegun && blender.finishBlend(*work, marginWeights) >= 0)) {
+    // The blender's pyramid steps take 8-bit images only: other kinds blend per pixel. An 8-bit
+    // blend of these fitting images fails only when memory runs out.
+    if (work->GetSampleType() == kSampleU8) return false;
+    work->BlendClamped(*marginImage, *work, marginWeights);
+  }
 
   // Margins first, so that the known pieces and the cell win wherever a small wrapping
   // canvas makes them overlap.
+  const int32_t toImageX = offsetX + mx, toImageY = offsetY + my;
   for (int32_t i = 0; i < pieceCount; ++i) {
     const TMarginPiece& piece = pieces[i];
     if (piece.fromCanvas)

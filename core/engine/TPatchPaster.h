@@ -60,6 +60,9 @@ private:
   bool blendWork(const TBitmap3& old, const TBitmap1Float& workWeights, uint32_t levels);
   bool blendDirect();
   bool blendMultiRes();
+  // marginImage = the target enlarged by the margins: edge replication, and the ring pieces whose
+  // canvas pixels are all known. False when memory runs out.
+  bool prepareMarginImage();
   int32_t collectMarginPieces();
   bool pieceKnown(const TRect& canvasRect) const;
 
@@ -83,6 +86,7 @@ private:
   std::unique_ptr<TBitmap3> marginImage;
   TBitmap1Float marginWeights;
   bool knownOnly = true;
+  bool blendBegun = false;  // the blender builds the pyramids of marginImage and work
   // Margin widths of the current paste (left, top, right, bottom) and its ring pieces.
   int32_t margins[4] = {0, 0, 0, 0};
   TMarginPiece pieces[16];

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <random>
+#include <vector>
 
 #include "core/engine/TEngineContext.h"
 #include "core/engine/WeightReduce.h"
@@ -296,6 +297,51 @@ TEST(TMultiResBlender3Test, ResultDoesNotDependOnThePoolThreads) {
         EXPECT_TRUE(SameBytes(*inPlace, reference)) << "in place, threads " << threads;
       }
     }
+  }
+}
+
+// The paster starts the image pyramids before it has the weights and finishes the blend
+// after; given up or refused, a begun blend leaves no pool slot busy.
+TEST(TMultiResBlender3Test, BlendInTwoHalvesGivesTheWholeBlendAndFreesThePool) {
+  const int32_t w = 150, h = 110;
+  TBitmap3U8 oldImage, newImage, reference;
+  TBitmap1Float weights, smallWeights;
+  FillImage(oldImage, w, h, 50);
+  FillImage(newImage, w, h, 51);
+  FillWeights(weights, w, h, 52);
+  FillWeights(smallWeights, w - 1, h, 53);
+  ASSERT_TRUE(reference.Create(w, h));
+  TMultiResBlender3 alone(nullptr);
+  ASSERT_EQ(alone.blend(reference, oldImage, newImage, weights, 3), 3);
+  auto poolIsFree = [](TEngineContext& context) {
+    std::vector<int32_t> slots;
+    for (uint32_t i = 0; i < context.pool.count(); ++i) slots.push_back(context.pool.dispatch(nullptr));
+    bool free = true;
+    for (int32_t slot : slots) free = context.pool.wait(slot) && free;
+    return free;
+  };
+  for (uint32_t threads : {0u, 1u, 2u}) {
+    auto context = ContextWithThreads(threads);
+    TMultiResBlender3 blender(context.get());
+    EXPECT_EQ(blender.finishBlend(reference, weights), -1) << "nothing begun";
+    for (int repeat = 0; repeat < 2; ++repeat) {
+      std::unique_ptr<TBitmap3> inPlace = newImage.Clone(true);
+      ASSERT_TRUE(inPlace);
+      ASSERT_EQ(blender.beginBlend(oldImage, *inPlace, 3), 3);
+      EXPECT_EQ(blender.finishBlend(*inPlace, weights), 3);
+      EXPECT_TRUE(SameBytes(*inPlace, reference)) << threads << " threads";
+    }
+    TBitmap3U8 output;
+    ASSERT_TRUE(output.Create(w, h));
+    output.Fill(7, 8, 9);
+    ASSERT_EQ(blender.beginBlend(oldImage, newImage, 3), 3);
+    blender.abandonBlend();
+    EXPECT_EQ(blender.finishBlend(output, weights), -1) << "abandoned";
+    EXPECT_TRUE(poolIsFree(*context)) << threads << " threads";
+    ASSERT_EQ(blender.beginBlend(oldImage, newImage, 3), 3);
+    EXPECT_EQ(blender.finishBlend(output, smallWeights), -1);
+    EXPECT_TRUE(output.IsUniformColor(7, 8, 9));
+    EXPECT_TRUE(poolIsFree(*context)) << threads << " threads";
   }
 }
 
