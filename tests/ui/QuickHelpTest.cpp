@@ -87,7 +87,9 @@ TEST(HelpPage, SaysWhatQuickHelpSays) {
     EXPECT_NE(page.find("<h2>" + escaped + "</h2>"), std::string::npos) << title;
     // The last body line reaches the page too.
     const std::string last = text.substr(text.rfind('\n') + 1);
-    if (last.find_first_of("<>\"&") == std::string::npos) EXPECT_NE(page.find(last), std::string::npos) << last;
+    if (last.find_first_of("<>\"&") == std::string::npos) {
+      EXPECT_NE(page.find(last), std::string::npos) << last;
+    }
   }
 }
 

@@ -221,7 +221,9 @@ int RecordingSink::Show(const wxString& text, const wxString& caption, long styl
 
 void KeepScreenshot(wxWindow* window, const std::string& name) {
   const char* dir = std::getenv("TESSARAN_SCREENSHOT_DIR");
-  if (dir && *dir) EXPECT_TRUE(ScreenshotOf(window, std::string(dir) + "/" + name));
+  if (dir && *dir) {
+    EXPECT_TRUE(ScreenshotOf(window, std::string(dir) + "/" + name));
+  }
 }
 
 }  // namespace windowrig

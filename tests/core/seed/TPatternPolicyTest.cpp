@@ -47,8 +47,8 @@ TEST(TPatternPolicy, ParsesTheModesAndAGivenPeriod) {
   struct TCase {
     const char* text;
     bool ok;
-    TPatternMode mode;
-    float w, h;
+    TPatternMode mode = TPatternMode::kAuto;  // refused texts leave these unread
+    float w = 0, h = 0;
   } cases[] = {
       {"auto", true, TPatternMode::kAuto, 0, 0},         {"none", true, TPatternMode::kNone, 0, 0},
       {"detected", true, TPatternMode::kDetected, 0, 0}, {"61x0", true, TPatternMode::kGiven, 61, 0},
