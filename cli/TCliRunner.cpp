@@ -13,6 +13,7 @@
 #include "cli/TCliExitCode.h"
 #include "cli/TCliInterrupt.h"
 #include "cli/TCliSeedLoader.h"
+#include "cli/TPageWarmer.h"
 #include "core/engine/TCanvasImage.h"
 #include "core/generation/GenerationResultText.h"
 #include "core/generation/TGenerationSession.h"
@@ -21,6 +22,8 @@
 namespace {
 
 constexpr long kPollNanoseconds = 50 * 1000 * 1000;
+// Canvases from this size on have their pages provided in the background.
+constexpr size_t kWarmCanvasBytes = size_t(64) << 20;
 
 // The message of a failed job: the command line's own text where the editor's gives window
 // advice, else the editor's text for the code, else a plain description.
@@ -86,7 +89,7 @@ int TCliRunner::Interrupted() {
   return signal == 0 ? kExitInterrupted : TCliInterrupt::ExitCodeFor(signal);
 }
 
-int TCliRunner::LoadCanvas(TCanvasImage* canvas) {
+int TCliRunner::LoadCanvas(TCanvasImage* canvas, TPageWarmer* warmer) {
   if (options_.canvasPath.empty()) {
     // No mask: nothing outside the rectangle is known, and the synthesizer keeps its own mask
     // of what is known inside it; a second full-size mask would only cost memory. Black only
@@ -97,6 +100,11 @@ int TCliRunner::LoadCanvas(TCanvasImage* canvas) {
     if (!canvas->Create(options_.width, options_.height, false, pixels))
       return Error(kExitGenerate,
                    "out of memory creating the " + SizeText(options_.width, options_.height) + " canvas");
+    // Untouched memory: the system provides its pages meanwhile, where a core is idle, instead
+    // of at the job's first writes.
+    const TBitmap3U8& image = *canvas->image;
+    const size_t bytes = static_cast<size_t>(image.stride) * static_cast<size_t>(image.height);
+    if (pixels == TCanvasPixels::kUnset && bytes >= kWarmCanvasBytes) warmer->Start(image.data, bytes);
     return kExitOk;
   }
   // A canvas from a file holds known content everywhere: generation continues it seamlessly.
@@ -148,9 +156,10 @@ int TCliRunner::Run() {
   interrupt_.SetImmediate(true);
 
   TCanvasImage canvas;
+  TPageWarmer warmer;  // ends before the canvas goes
   const bool needCanvas = !options_.analyze || !options_.canvasPath.empty();  // analysis needs only a size
   if (needCanvas) {
-    if (const int code = LoadCanvas(&canvas); code != kExitOk) return code;
+    if (const int code = LoadCanvas(&canvas, &warmer); code != kExitOk) return code;
   }
   const int32_t width = canvas.image ? canvas.Width() : options_.width;
   const int32_t height = canvas.image ? canvas.Height() : options_.height;
@@ -179,6 +188,7 @@ int TCliRunner::Run() {
     nanosleep(&pause, nullptr);  // a signal cuts the pause short
   }
   const TGenerationResult result = session.Finish();
+  warmer.Stop();
 
   const bool interrupted = interrupt_.Requested();
   progress_.Finish(result == TGenerationResult::kOk && !interrupted, Seconds());

@@ -10,6 +10,7 @@
 
 class TCliInterrupt;
 class TGenerationSession;
+class TPageWarmer;
 struct TCanvasImage;
 
 class TCliRunner {
@@ -28,7 +29,7 @@ private:
   int Interrupted();
   // Writes text to out: kExitOk, or kExitOutput after the message when it cannot be written.
   int PrintOut(const std::string& text);
-  int LoadCanvas(TCanvasImage* canvas);
+  int LoadCanvas(TCanvasImage* canvas, TPageWarmer* warmer);
   int LoadSeeds(TGenerationSession& session);
   double Seconds() const;
 
