@@ -77,6 +77,14 @@ public:
   }
 };
 
+// Samples one window of a level compares (before early termination).
+int64_t LevelSamples(const TScanLevel& level) {
+  int64_t samples = 0;
+  for (int32_t i = 0; i < level.rectCount; ++i)
+    samples += 3 * static_cast<int64_t>(level.rects[i].Width()) * level.rects[i].Height();
+  return samples;
+}
+
 // Windows the searching thread takes at a time when it shares a scan's rows.
 constexpr int64_t kTopTakeWindows = 128;
 // Outcomes the pool thread may record at most (12 bytes each); it takes no rows beyond them.
@@ -334,7 +342,7 @@ void TSearchArrayList::scanLevel(const TScanLevel& level, size_t k, std::vector<
   Scratch& s = *scratch_;
   const int32_t maxX = level.MaxX(), maxY = level.MaxY();
   const int64_t columns = static_cast<int64_t>(maxX) + 1, rows = static_cast<int64_t>(maxY) + 1;
-  if (pool && pool->count() > 0 && maxX >= 0 && rows >= 2 && columns * rows >= shareScanWindows &&
+  if (pool && pool->count() > 0 && maxX >= 0 && rows >= 2 && columns * rows * LevelSamples(level) >= shareScanSamples &&
       BandScanPossible(level)) {
     // This thread scans rows from the top on the list itself while a pool thread scans rows
     // from the bottom ahead of the decisions, until they meet (where depends on how late the
@@ -379,9 +387,7 @@ void TSearchArrayList::refineLevel(const TScanLevel& level, const std::vector<TM
   run.found = &s.refinedFound;
   // The second half goes to a pool thread while this thread refines the first, when there is
   // enough work to share.
-  int64_t samples = 0;
-  for (int32_t i = 0; i < level.rectCount; ++i)
-    samples += 3 * static_cast<int64_t>(level.rects[i].Width()) * level.rects[i].Height();
+  const int64_t samples = LevelSamples(level);
   const size_t split = n / 2;
   const bool share =
       pool && pool->count() > 0 && split > 0 && samples * 9 * static_cast<int64_t>(n) >= shareRefineSamples;

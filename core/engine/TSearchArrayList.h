@@ -47,10 +47,11 @@ public:
   // Pool threads take a share of large exhaustive scans and of the candidate refinement when
   // it has any; the candidate list is the same either way.
   TWorkerPool* pool = nullptr;
-  // Exhaustive scans of at least this many windows, and refinements of at least this many
-  // samples (candidates x 9 windows x match rectangle samples), share their work with a pool
-  // thread; below that the hand-over costs about as much as the share saves.
-  int64_t shareScanWindows = 1500;
+  // Exhaustive scans of at least this many samples (windows x match rectangle samples), and
+  // refinements of at least this many (candidates x 9 windows x match rectangle samples),
+  // share their work with a pool thread; below that waking the thread costs about as much as
+  // the share saves (a small seed's sub-cells scan 1500 windows of 160 samples each).
+  int64_t shareScanSamples = int64_t{1} << 20;
   int64_t shareRefineSamples = int64_t{1} << 20;
   // Lengths of the canvas axes that wrap around the generated rectangle, 0 for an axis that
   // does not. The pattern lock then uses the whole fraction of that length nearest to the

@@ -764,7 +764,7 @@ TEST(SearchVariants, EarlyTerminationVectorFormsAndPoolThreadsKeepTheCandidateLi
 
     for (TSearchArrayList* list : {&five, &tiled}) {
       // Every exhaustive scan and refinement shares its work with a pool thread, however small.
-      list->shareScanWindows = 1;
+      list->shareScanSamples = 0;
       list->shareRefineSamples = 0;
       TReferenceSearch reference(*list, target);
       for (TPoint offset : {TPoint{0, 0}, TPoint{-17, 29}}) {
