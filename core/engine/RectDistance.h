@@ -27,6 +27,11 @@ uint64_t SsdU8Avx2(const uint8_t* a, ptrdiff_t strideA, const uint8_t* b, ptrdif
 uint64_t SsdU8Blocks(const uint8_t* a, ptrdiff_t strideA, const uint8_t* b, ptrdiff_t strideB, int32_t rowSamples,
                      int32_t rows, uint64_t stopSum);
 constexpr int32_t kBlockRowSamples = 64;
+// The same in 32-byte steps, for rows of any length (reading as far past every row as
+// SsdU8Blocks); rows beyond 16384 steps in all go to SsdU8Avx2. Only callable when the
+// processor offers AVX2.
+uint64_t SsdU8BlocksAvx2(const uint8_t* a, ptrdiff_t strideA, const uint8_t* b, ptrdiff_t strideB, int32_t rowSamples,
+                         int32_t rows, uint64_t stopSum);
 
 bool CpuHasAvx2();
 

@@ -94,9 +94,12 @@ public:
         u8_(level.seed->sampleType == kSampleU8 && level.target->sampleType == kSampleU8 && level.ssd),
         anyPeriod_(level.periodX != 0.0f || level.periodY != 0.0f),
         possible_(MaskTestPossible(level)) {
-    // Short rows are read in whole 16-byte blocks (with the vectorised forms only) where the
-    // bytes read past a row's end still lie within the image.
+    // Rows are read in whole 16-byte blocks (with the vectorised forms only: short rows, or
+    // rows of any length with AVX2) where the bytes read past a row's end still lie within the
+    // image.
     const bool blocks = u8_ && level.ssd != SsdU8Plain;
+    const bool avx2 = u8_ && level.ssd == SsdU8Avx2;
+    blocks_ = avx2 ? SsdU8BlocksAvx2 : SsdU8Blocks;
     const ptrdiff_t seedSpan = PixelSpan(seed_), targetSpan = PixelSpan(target_);
     for (int32_t i = 0; i < level.rectCount; ++i) {
       const TRect& r = level.rects[i];
@@ -106,7 +109,7 @@ public:
       run.target = target_.PixelPtr(r.left, r.top);
       run.seedOffset = static_cast<ptrdiff_t>(r.top) * seed_.stride + r.left * pixelBytes_;
       run.blockLimit = -1;
-      if (!blocks || run.samples > kBlockRowSamples || seedSpan < 0 || targetSpan < 0) continue;
+      if (!blocks || (!avx2 && run.samples > kBlockRowSamples) || seedSpan < 0 || targetSpan < 0) continue;
       // Bytes from a rectangle's first sample to the end of the last block of its last row.
       const ptrdiff_t read = static_cast<ptrdiff_t>(run.rows - 1) * seed_.stride + 16 * ((run.samples + 15) / 16);
       const ptrdiff_t targetRead = static_cast<ptrdiff_t>(r.top + run.rows - 1) * target_.stride +
@@ -138,7 +141,7 @@ public:
           // Up to kWholeRows short rows are summed whole: cutting them short would save less
           // than working out where.
           const uint64_t stop = run.rows > kWholeRows && bound < FLT_MAX ? SsdStopFor(s, bound) : UINT64_MAX;
-          ssd = SsdU8Blocks(a, seed_.stride, run.target, target_.stride, run.samples, run.rows, stop);
+          ssd = blocks_(a, seed_.stride, run.target, target_.stride, run.samples, run.rows, stop);
         } else {
           const uint64_t stop = bound < FLT_MAX ? SsdStopFor(s, bound) : UINT64_MAX;
           ssd = level_.ssd(a, seed_.stride, run.target, target_.stride, run.samples, run.rows, stop);
@@ -185,6 +188,7 @@ private:
   const TBitmap3& target_;
   const ptrdiff_t pixelBytes_;
   const bool u8_, anyPeriod_, possible_;
+  TSsdU8Fn blocks_ = SsdU8Blocks;
   TRectRun runs_[kMaxMatchRects];
 };
 

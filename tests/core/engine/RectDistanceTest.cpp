@@ -77,36 +77,74 @@ TEST(RectDistance, StopsAfterTheRowThatReachesTheStopSum) {
   }
 }
 
+// The forms that read rows in whole 16-byte blocks, and the longest rows each takes itself
+// (longer ones go to a row-wise form).
+const struct {
+  const char* name;
+  TSsdU8Fn fn;
+  bool needsAvx2;
+  int32_t longestRow;
+} kBlockForms[] = {{"blocks", SsdU8Blocks, false, kBlockRowSamples}, {"avx2 blocks", SsdU8BlocksAvx2, true, 1 << 20}};
+
 TEST(RectDistance, BlockFormGivesTheDefiningSumWhateverLiesPastTheRows) {
-  std::mt19937 rng(13);
-  // Rows up to 64 samples are read in 16-byte blocks; 65 and more go to the row-wise form.
-  for (int32_t n = 1; n <= 70; ++n) {
-    const int32_t rows = 1 + static_cast<int32_t>(rng() % 9);
-    const ptrdiff_t sa = n + static_cast<ptrdiff_t>(rng() % 4), sb = n + static_cast<ptrdiff_t>(rng() % 3);
-    // 15 readable bytes past the last row, and noise everywhere past the rows.
-    std::vector<uint8_t> a(static_cast<size_t>(sa * rows + 15)), b(static_cast<size_t>(sb * rows + 15));
-    for (auto& v : a) v = static_cast<uint8_t>(rng());
-    for (auto& v : b) v = static_cast<uint8_t>(rng());
-    a[0] = 255;
-    b[0] = 0;
-    const uint64_t expected = ReferenceSsd(a.data(), sa, b.data(), sb, n, rows);
-    EXPECT_EQ(SsdU8Blocks(a.data(), sa, b.data(), sb, n, rows, UINT64_MAX), expected) << n << " samples";
+  for (const auto& form : kBlockForms) {
+    if (form.needsAvx2 && !CpuHasAvx2()) continue;
+    std::mt19937 rng(13);
+    // Every length around the 16- and 32-byte steps, in single rows and in pairs of rows.
+    for (int32_t n = 1; n <= 200; ++n) {
+      for (bool stop : {false, true}) {
+        const int32_t rows = 1 + static_cast<int32_t>(rng() % 9);
+        const ptrdiff_t sa = n + static_cast<ptrdiff_t>(rng() % 4), sb = n + static_cast<ptrdiff_t>(rng() % 3);
+        // 15 readable bytes past the last row, and noise everywhere past the rows.
+        std::vector<uint8_t> a(static_cast<size_t>(sa * rows + 15)), b(static_cast<size_t>(sb * rows + 15));
+        for (auto& v : a) v = static_cast<uint8_t>(rng());
+        for (auto& v : b) v = static_cast<uint8_t>(rng());
+        a[0] = 255;
+        b[0] = 0;
+        const uint64_t expected = ReferenceSsd(a.data(), sa, b.data(), sb, n, rows);
+        // A stop sum out of reach changes nothing.
+        EXPECT_EQ(form.fn(a.data(), sa, b.data(), sb, n, rows, stop ? expected + 1 : UINT64_MAX), expected)
+            << form.name << ", " << n << " samples";
+      }
+    }
   }
 }
 
 TEST(RectDistance, BlockFormStopsAfterTheRowThatReachesTheStopSumAndKeepsLongSumsExact) {
-  // Every row sums to 300, as in the row-wise test.
-  std::vector<uint8_t> a(3 * 4 * 10 + 15, 0), b(3 * 4 * 10 + 15, 0);
-  for (int32_t y = 0; y < 10; ++y) b[static_cast<size_t>(y) * 12] = 10, b[y * 12 + 1] = 10, b[y * 12 + 2] = 10;
-  EXPECT_EQ(SsdU8Blocks(a.data(), 12, b.data(), 12, 12, 10, 700), 900u);
-  EXPECT_EQ(SsdU8Blocks(a.data(), 12, b.data(), 12, 12, 10, 600), 600u);
-  EXPECT_EQ(SsdU8Blocks(a.data(), 12, b.data(), 12, 12, 10, 5000), 3000u);
-  // Full differences over 64-sample rows: 4096 blocks are the most summed in 32-bit lanes, more
-  // rows go to the row-wise form; neither wraps.
-  for (int32_t rows : {1024, 1025, 3000}) {
-    std::vector<uint8_t> zeros(static_cast<size_t>(64) * rows + 15, 0), full(static_cast<size_t>(64) * rows + 15, 255);
-    EXPECT_EQ(SsdU8Blocks(zeros.data(), 64, full.data(), 64, 64, rows, UINT64_MAX), uint64_t{65025} * 64 * rows)
-        << rows << " rows";
+  for (const auto& form : kBlockForms) {
+    if (form.needsAvx2 && !CpuHasAvx2()) continue;
+    // Every row sums to 300, as in the row-wise test.
+    std::vector<uint8_t> a(3 * 4 * 10 + 15, 0), b(3 * 4 * 10 + 15, 0);
+    for (int32_t y = 0; y < 10; ++y) b[static_cast<size_t>(y) * 12] = 10, b[y * 12 + 1] = 10, b[y * 12 + 2] = 10;
+    EXPECT_EQ(form.fn(a.data(), 12, b.data(), 12, 12, 10, 700), 900u) << form.name;
+    EXPECT_EQ(form.fn(a.data(), 12, b.data(), 12, 12, 10, 600), 600u) << form.name;
+    EXPECT_EQ(form.fn(a.data(), 12, b.data(), 12, 12, 10, 5000), 3000u) << form.name;
+    // The same over rows of 40 samples (a 32-byte step and a 16-byte one): 300 each.
+    std::vector<uint8_t> c(40 * 10 + 15, 0), d(40 * 10 + 15, 0);
+    for (int32_t y = 0; y < 10; ++y) d[static_cast<size_t>(y) * 40 + 37] = 10, d[y * 40 + 38] = 10, d[y * 40 + 39] = 10;
+    if (form.longestRow >= 40) {
+      EXPECT_EQ(form.fn(c.data(), 40, d.data(), 40, 40, 10, 700), 900u) << form.name;
+      EXPECT_EQ(form.fn(c.data(), 40, d.data(), 40, 40, 10, 5000), 3000u) << form.name;
+    }
+  }
+  // Full differences: the 32-bit lanes hold 4096 16-byte blocks or 16384 32-byte steps at most,
+  // more go to a row-wise form; nothing wraps.
+  const struct {
+    TSsdU8Fn fn;
+    bool needsAvx2;
+    int32_t samples;
+    int32_t rows;
+  } longSums[] = {{SsdU8Blocks, false, 64, 1024},     {SsdU8Blocks, false, 64, 1025},
+                  {SsdU8Blocks, false, 64, 3000},     {SsdU8BlocksAvx2, true, 48, 8192},
+                  {SsdU8BlocksAvx2, true, 48, 8193},  {SsdU8BlocksAvx2, true, 16, 20000},
+                  {SsdU8BlocksAvx2, true, 300, 1500}};
+  for (const auto& c : longSums) {
+    if (c.needsAvx2 && !CpuHasAvx2()) continue;
+    const size_t bytes = static_cast<size_t>(c.samples) * c.rows + 15;
+    std::vector<uint8_t> zeros(bytes, 0), full(bytes, 255);
+    EXPECT_EQ(c.fn(zeros.data(), c.samples, full.data(), c.samples, c.samples, c.rows, UINT64_MAX),
+              uint64_t{65025} * c.samples * c.rows)
+        << c.samples << " samples, " << c.rows << " rows";
   }
 }
 
