@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <new>
 
 #include "core/engine/RectDistance.h"
@@ -92,7 +93,48 @@ constexpr int64_t kMaxBandOutcomes = int64_t{1} << 18;
 
 }  // namespace
 
+namespace {
+
+// The match rectangles of one target level copied with rows padded to whole 16-byte blocks, so
+// that every window reads the target in blocks (rectangles at the target's end could not be).
+struct TPaddedRects {
+  std::vector<uint8_t> bytes;
+  size_t offsets[kMaxMatchRects] = {};
+  ptrdiff_t strides[kMaxMatchRects] = {};
+  bool ready = false;  // for the current search
+  bool valid = false;  // the copies exist
+
+  // Copies rects[0..count) of image (8-bit) unless done for this search already.
+  void Fill(const TBitmap3& image, const TRect* rects, int32_t count) {
+    if (ready) return;
+    ready = true;
+    valid = false;
+    if (image.sampleType != kSampleU8) return;
+    size_t total = 0;
+    for (int32_t i = 0; i < count; ++i) {
+      strides[i] = 16 * ((3 * static_cast<ptrdiff_t>(rects[i].Width()) + 15) / 16);
+      offsets[i] = total;
+      total += static_cast<size_t>(strides[i]) * static_cast<size_t>(rects[i].Height());
+    }
+    try {
+      if (bytes.size() < total) bytes.resize(total);
+    } catch (const std::bad_alloc&) {
+      return;
+    }
+    for (int32_t i = 0; i < count; ++i) {
+      const size_t rowBytes = 3 * static_cast<size_t>(rects[i].Width());
+      uint8_t* out = bytes.data() + offsets[i];
+      for (int32_t y = rects[i].top; y < rects[i].bottom; ++y, out += strides[i])
+        std::memcpy(out, image.PixelPtr(rects[i].left, y), rowBytes);
+    }
+    valid = true;
+  }
+};
+
+}  // namespace
+
 struct TSearchArrayList::Scratch {
+  TPaddedRects padded[kMaxPyramidLevels];  // per target level
   // Target pyramid levels 1.. (level 0 is the target's own image).
   std::vector<std::unique_ptr<TBitmap3>> targetLevels;
   std::vector<TMatchCandidate> current;  // candidates of the level being refined
@@ -190,9 +232,10 @@ void TSearchArrayList::setReferencePhase(int32_t index, int32_t x, int32_t y) {
 
 namespace {
 
-// Sets up the scan of pyramid level j of one variant against target level j.
+// Sets up the scan of pyramid level j of one variant against target level j, whose match
+// rectangles are copied into padded once a search.
 void SetupLevel(TScanLevel& level, const SearchArray& array, const TBitmap3& targetLevel, const TPatchTarget& target,
-                int32_t j, const float phase[2], const float period[2], TSsdU8Fn ssd) {
+                int32_t j, const float phase[2], const float period[2], TSsdU8Fn ssd, TPaddedRects& padded) {
   level.seed = array.levels[j];
   level.mask = array.maskLevels.empty() ? nullptr : array.maskLevels[j];
   level.maskFull = array.maskFull;
@@ -212,6 +255,11 @@ void SetupLevel(TScanLevel& level, const SearchArray& array, const TBitmap3& tar
   level.periodX = period[0] / scale;
   level.periodY = period[1] / scale;
   level.ssd = ssd;
+  padded.Fill(targetLevel, level.rects, level.rectCount);
+  for (int32_t i = 0; i < level.rectCount; ++i) {
+    level.rectTargets[i] = padded.valid ? padded.bytes.data() + padded.offsets[i] : nullptr;
+    level.rectTargetStrides[i] = padded.strides[i];
+  }
 }
 
 // Coarsest level at which the cell and at least one match rectangle keep an area; -1 if none.
@@ -283,6 +331,7 @@ bool TSearchArrayList::searchVariants(const TPatchTarget& target, int32_t offset
     return false;
   }
 
+  for (TPaddedRects& p : s.padded) p.ready = false;
   const TSsdU8Fn ssd = SelectSsdU8(useSimd);
   const float factor = 1.0f / (errorScale * static_cast<float>(target.pixelCount));
   TScanLevel level;
@@ -302,7 +351,7 @@ bool TSearchArrayList::searchVariants(const TPatchTarget& target, int32_t offset
     current.clear();
     int32_t j = start;
     for (; j >= 0; --j) {
-      SetupLevel(level, array, *targetLevels[j], target, j, phase, period, ssd);
+      SetupLevel(level, array, *targetLevels[j], target, j, phase, period, ssd, s.padded[j]);
       scanLevel(level, k, current);
       if (!current.empty()) break;
     }
@@ -313,7 +362,7 @@ bool TSearchArrayList::searchVariants(const TPatchTarget& target, int32_t offset
     // positions join in error order and the first k go on.
     while (j > 0 && !current.empty()) {
       --j;
-      SetupLevel(level, array, *targetLevels[j], target, j, phase, period, ssd);
+      SetupLevel(level, array, *targetLevels[j], target, j, phase, period, ssd, s.padded[j]);
       refineLevel(level, current);
       std::vector<TMatchCandidate>& next = s.next;
       next.clear();

@@ -106,15 +106,17 @@ public:
       TRectRun& run = runs_[i];
       run.samples = 3 * r.Width();
       run.rows = r.Height();
-      run.target = target_.PixelPtr(r.left, r.top);
+      const bool copied = u8_ && level.rectTargets[i];
+      run.target = copied ? level.rectTargets[i] : target_.PixelPtr(r.left, r.top);
+      run.targetStride = copied ? level.rectTargetStrides[i] : target_.stride;
       run.seedOffset = static_cast<ptrdiff_t>(r.top) * seed_.stride + r.left * pixelBytes_;
       run.blockLimit = -1;
-      if (!blocks || (!avx2 && run.samples > kBlockRowSamples) || seedSpan < 0 || targetSpan < 0) continue;
+      if (!blocks || (!avx2 && run.samples > kBlockRowSamples) || seedSpan < 0 || (!copied && targetSpan < 0)) continue;
       // Bytes from a rectangle's first sample to the end of the last block of its last row.
       const ptrdiff_t read = static_cast<ptrdiff_t>(run.rows - 1) * seed_.stride + 16 * ((run.samples + 15) / 16);
       const ptrdiff_t targetRead = static_cast<ptrdiff_t>(r.top + run.rows - 1) * target_.stride +
                                    r.left * pixelBytes_ + 16 * ((run.samples + 15) / 16);
-      if (targetRead <= targetSpan) run.blockLimit = seedSpan - run.seedOffset - read;
+      if (copied || targetRead <= targetSpan) run.blockLimit = seedSpan - run.seedOffset - read;
     }
   }
 
@@ -141,10 +143,10 @@ public:
           // Up to kWholeRows short rows are summed whole: cutting them short would save less
           // than working out where.
           const uint64_t stop = run.rows > kWholeRows && bound < FLT_MAX ? SsdStopFor(s, bound) : UINT64_MAX;
-          ssd = blocks_(a, seed_.stride, run.target, target_.stride, run.samples, run.rows, stop);
+          ssd = blocks_(a, seed_.stride, run.target, run.targetStride, run.samples, run.rows, stop);
         } else {
           const uint64_t stop = bound < FLT_MAX ? SsdStopFor(s, bound) : UINT64_MAX;
-          ssd = level_.ssd(a, seed_.stride, run.target, target_.stride, run.samples, run.rows, stop);
+          ssd = level_.ssd(a, seed_.stride, run.target, run.targetStride, run.samples, run.rows, stop);
         }
         s += SsdToError(ssd);
       } else {
@@ -179,6 +181,7 @@ private:
   struct TRectRun {
     int32_t samples = 0, rows = 0;
     const uint8_t* target = nullptr;
+    ptrdiff_t targetStride = 0;
     ptrdiff_t seedOffset = 0;
     ptrdiff_t blockLimit = -1;
   };

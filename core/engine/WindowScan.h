@@ -29,6 +29,10 @@ struct TScanLevel {
   // Expected pattern phase and period; a period of 0 means none.
   float phaseX = 0, phaseY = 0, periodX = 0, periodY = 0;
   TSsdU8Fn ssd = nullptr;               // rectangle sums of 8-bit levels
+  // Optional copies of the 8-bit target's rects[i]: rows of the rectangle's pixels at the given
+  // stride, each readable for whole 16-byte blocks; null where the target itself is read.
+  const uint8_t* rectTargets[kMaxMatchRects] = {};
+  ptrdiff_t rectTargetStrides[kMaxMatchRects] = {};
 
   // Highest window position inside the seed level (negative when the target does not fit).
   int32_t MaxX() const { return seed->width - target->width; }
