@@ -5,6 +5,10 @@
 #include <cstring>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/image/ImageLayout.h"
 #include "core/image/MirroredRotation.h"
 #include "core/image/TBitmap3U8.h"
@@ -113,14 +117,39 @@ void TBitmap1Core<T>::PasteAt(TPoint destOrigin, const TBitmap1Core& src) {
   CopyRect(destOrigin, src, src.Bounds());
 }
 
+namespace {
+
+// True when samples[0 .. count) all equal value.
+template <typename T>
+bool AllEqual(const T* samples, int32_t count, T value) {
+  for (int32_t x = 0; x < count; ++x)
+    if (samples[x] != value) return false;
+  return true;
+}
+
+#if defined(__SSE2__)
+// Masks are tested this way for every region around every cell: sixteen bytes at a time.
+template <>
+bool AllEqual<uint8_t>(const uint8_t* samples, int32_t count, uint8_t value) {
+  const __m128i wanted = _mm_set1_epi8(static_cast<char>(value));
+  int32_t x = 0;
+  for (; x + 16 <= count; x += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(samples + x));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(block, wanted)) != 0xFFFF) return false;
+  }
+  for (; x < count; ++x)
+    if (samples[x] != value) return false;
+  return true;
+}
+#endif
+
+}  // namespace
+
 template <typename T>
 bool TBitmap1Core<T>::IsUniform(const TRect& rect, T value) const {
   if (!RectInside(rect)) return false;
-  for (int32_t y = rect.top; y < rect.bottom; ++y) {
-    const T* row = Row(y);
-    for (int32_t x = rect.left; x < rect.right; ++x)
-      if (row[x] != value) return false;
-  }
+  for (int32_t y = rect.top; y < rect.bottom; ++y)
+    if (!AllEqual(Row(y) + rect.left, rect.right - rect.left, value)) return false;
   return true;
 }
 

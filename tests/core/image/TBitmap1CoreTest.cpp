@@ -55,6 +55,28 @@ TYPED_TEST(Bitmap1Typed, SizesThatCannotBeDescribedFailAndKeepTheImage) {
   EXPECT_TRUE(img.IsUniform(img.Bounds(), TypeParam(2)));
 }
 
+// One differing sample anywhere inside the rectangle is found, whatever the rectangle's width
+// and offset (8-bit rows are tested in blocks); samples just outside it do not count.
+TYPED_TEST(Bitmap1Typed, IsUniformFindsOneDifferentSampleAnywhereInTheRectangle) {
+  TBitmap1Core<TypeParam> img;
+  ASSERT_TRUE(img.Create(48, 3, TypeParam(9), 0));
+  img.Fill(TypeParam(7));
+  for (int32_t left : {0, 1, 5}) {
+    for (int32_t width = 1; left + width + 1 <= 48; ++width) {
+      const TRect rect{left, 1, left + width, 2};
+      img.At(left + width, 1) = TypeParam(8);  // beside the rectangle
+      if (left > 0) img.At(left - 1, 1) = TypeParam(8);
+      EXPECT_TRUE(img.IsUniform(rect, TypeParam(7))) << left << "+" << width;
+      for (int32_t x = rect.left; x < rect.right; ++x) {
+        img.At(x, 1) = TypeParam(6);
+        EXPECT_FALSE(img.IsUniform(rect, TypeParam(7))) << left << "+" << width << " at " << x;
+        img.At(x, 1) = TypeParam(7);
+      }
+      img.Fill(TypeParam(7));
+    }
+  }
+}
+
 TYPED_TEST(Bitmap1Typed, RotateByWholeTurnsCopiesExactly) {
   TBitmap1Core<TypeParam> src, dst;
   ASSERT_TRUE(src.Create(9, 6, TypeParam(100), 0));
