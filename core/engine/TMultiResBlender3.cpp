@@ -65,6 +65,10 @@ void TMultiResBlender3::buildPyramids(uint32_t tasks) {
   if (tasks & kTaskNew)
     newFailed = !buildImagePyramid(newImage, &TLevel::newReduced, &TLevel::newExpanded, &TLevel::newDetail);
   if (tasks & kTaskWeights) weightsFailed = !buildWeightPyramid();
+  if (tasks & kTaskFinestDetails) {
+    TLevel& finest = *levelStore[0];
+    finest.oldDetail->Blend(*finest.oldDetail, *finest.newDetail, *weights);
+  }
 }
 
 bool TMultiResBlender3::buildImagePyramid(const TBitmap3* level0, std::unique_ptr<TBitmap3> TLevel::*reduced,
@@ -124,18 +128,31 @@ void TMultiResBlender3::waitForPool() {
   }
 }
 
+// The finest level's details, the largest, are blended on the pool while this thread works up
+// from the coarsest level; it takes them up itself when no pool thread has yet.
 bool TMultiResBlender3::collapse(TBitmap3& output) {
-  for (uint32_t i = levels; i-- > 0;) {
+  openTasks.store(kTaskFinestDetails, std::memory_order_relaxed);
+  TWorkerPool* pool = context ? &context->pool : nullptr;
+  if (pool && pool->count() > 0) slots[0] = pool->dispatch(this, kTaskFinestDetails);
+  bool ok = true;
+  for (uint32_t i = levels; i-- > 0 && ok;) {
     TLevel& level = *levelStore[i];
     if (i == levels - 1) level.oldReduced->Blend(*level.oldReduced, *level.newReduced, level.weightsReduced);
     // The finer level's old Gaussian is no longer needed and becomes the destination.
     TBitmap3& dest = i == 0 ? output : *levelStore[i - 1]->oldReduced;
-    const TBitmap1Float& levelWeights = i == 0 ? *weights : levelStore[i - 1]->weightsReduced;
-    if (!dest.Expand2x(*level.oldReduced)) return false;
-    level.oldDetail->Blend(*level.oldDetail, *level.newDetail, levelWeights);
+    ok = dest.Expand2x(*level.oldReduced);
+    if (!ok) break;
+    if (i > 0) {
+      level.oldDetail->Blend(*level.oldDetail, *level.newDetail, levelStore[i - 1]->weightsReduced);
+    } else {
+      buildClaimed(kTaskFinestDetails);
+      waitForPool();
+    }
     dest.AddClamped(dest, *level.oldDetail);
   }
-  return true;
+  openTasks.store(0, std::memory_order_relaxed);
+  waitForPool();
+  return ok;
 }
 
 int32_t TMultiResBlender3::blend(TBitmap3& output, const TBitmap3& oldIn, const TBitmap3& newIn,

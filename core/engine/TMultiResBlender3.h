@@ -23,6 +23,8 @@ public:
   static constexpr uint32_t kTaskNew = 2;
   static constexpr uint32_t kTaskWeights = 4;
   static constexpr uint32_t kTaskAll = kTaskOld | kTaskNew | kTaskWeights;
+  // Not a pyramid: the blend of the finest level's details, which the collapse needs last.
+  static constexpr uint32_t kTaskFinestDetails = 8;
 
   // Work images of level i (level 0 is full size).
   struct TLevel {
@@ -66,7 +68,7 @@ public:
   // taken up yet; the pool calls this.
   void call(uint32_t arg0, uint32_t arg1, uint32_t arg2, uint32_t arg3) override;
   // Builds the pyramids of the current blend selected by the task bits; the tasks touch
-  // disjoint images and may run concurrently.
+  // disjoint images and may run concurrently. kTaskFinestDetails needs all three pyramids.
   virtual void buildPyramids(uint32_t tasks);
 
   // min(requested, bitlength(min(width + 1, height + 1)) - 1).
