@@ -195,7 +195,12 @@ bool TPatchPaster::blendMultiRes() {
     blender.abandonBlend();
     return false;
   }
-  marginWeights.Fill(0.0f);
+  // 0 on the margin ring, the weights inside it.
+  const int32_t innerRight = mx + weights.width, innerBottom = my + weights.height;
+  marginWeights.FillRect({0, 0, ew, my}, 0.0f);
+  marginWeights.FillRect({0, innerBottom, ew, eh}, 0.0f);
+  marginWeights.FillRect({0, my, mx, innerBottom}, 0.0f);
+  marginWeights.FillRect({innerRight, my, ew, innerBottom}, 0.0f);
   marginWeights.CopyRect({mx, my}, weights, weights.Bounds());
   if (!(blendBegun && blender.finishBlend(*work, marginWeights) >= 0)) {
     // The blender's pyramid steps take 8-bit images only: other kinds blend per pixel. An 8-bit
