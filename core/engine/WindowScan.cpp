@@ -5,6 +5,11 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include "core/engine/SsdBlocksAvx2.h"
+#define TESSARAN_WINDOW_AVX2 1
+#endif
+
 namespace {
 
 bool RowAllEnabled(const uint8_t* p, int32_t n) {
@@ -83,7 +88,9 @@ ptrdiff_t PixelSpan(const TBitmap3& image) {
 }
 
 // The error of windows of one level: mask test, rectangle sums cut short above a bound, and
-// the pattern penalty.
+// the pattern penalty. kAvx2: the block sums are inlined, for callers compiled for AVX2 that
+// only run on levels whose sums are SsdU8Avx2 (see UsesAvx2).
+template <bool kAvx2 = false>
 class TWindowError {
 public:
   explicit TWindowError(const TScanLevel& level)
@@ -143,7 +150,12 @@ public:
           // Up to kWholeRows short rows are summed whole: cutting them short would save less
           // than working out where.
           const uint64_t stop = run.rows > kWholeRows && bound < FLT_MAX ? SsdStopFor(s, bound) : UINT64_MAX;
-          ssd = blocks_(a, seed_.stride, run.target, run.targetStride, run.samples, run.rows, stop);
+#ifdef TESSARAN_WINDOW_AVX2
+          if constexpr (kAvx2)
+            ssd = SsdU8BlocksAvx2Inline(a, seed_.stride, run.target, run.targetStride, run.samples, run.rows, stop);
+          else
+#endif
+            ssd = blocks_(a, seed_.stride, run.target, run.targetStride, run.samples, run.rows, stop);
         } else {
           const uint64_t stop = bound < FLT_MAX ? SsdStopFor(s, bound) : UINT64_MAX;
           ssd = level_.ssd(a, seed_.stride, run.target, run.targetStride, run.samples, run.rows, stop);
@@ -267,21 +279,6 @@ private:
 
 }  // namespace
 
-void ScanWindows(const TScanLevel& level, int32_t x0, int32_t x1, int32_t y0, int32_t y1, size_t k,
-                 std::vector<TMatchCandidate>& list) {
-  if (x0 > x1 || y0 > y1 || k == 0) return;
-  const TWindowError windows(level);
-  if (!windows.Possible()) return;
-  TKeptList kept(list, k);
-  for (int32_t y = y0; y <= y1; ++y) {
-    for (int32_t x = x0; x <= x1; ++x) {
-      const float bound = kept.Bound(x, y);
-      float e;
-      if (windows.Evaluate(x, y, bound, &e)) kept.Offer(e, x, y);
-    }
-  }
-}
-
 void TRowShare::Reset(int32_t y0, int32_t y1, int32_t lowest, int32_t topStep) {
   y0_ = y0;
   lowest_ = std::max(lowest, y0);
@@ -327,7 +324,7 @@ bool BandScanPossible(const TScanLevel& level) {
 void ScanTopRows(const TScanLevel& level, int32_t x0, int32_t x1, size_t k, TRowShare& share,
                  std::vector<TMatchCandidate>& list) {
   if (x0 > x1 || k == 0) return;
-  const TWindowError windows(level);
+  const TWindowError<> windows(level);
   if (!windows.Possible()) return;
   TKeptList kept(list, k);
   float noted = kept.Worst();
@@ -348,7 +345,7 @@ void ScanTopRows(const TScanLevel& level, int32_t x0, int32_t x1, size_t k, TRow
 
 void ScanBottomRowsAhead(const TScanLevel& level, int32_t x0, int32_t x1, TRowShare& share, TWindowOutcome* outcomes) {
   if (x0 > x1) return;
-  const TWindowError windows(level);
+  const TWindowError<> windows(level);
   const ptrdiff_t length = static_cast<ptrdiff_t>(x1) - x0 + 1;
   int32_t y;
   while (share.TakeBottom(&y)) {
@@ -376,7 +373,7 @@ void ScanBottomRowsAhead(const TScanLevel& level, int32_t x0, int32_t x1, TRowSh
 size_t ReplayWindows(const TScanLevel& level, int32_t x0, int32_t x1, int32_t y0, int32_t y1, size_t k,
                      const TWindowOutcome* outcomes, std::vector<TMatchCandidate>& list) {
   if (x0 > x1 || y0 > y1 || k == 0) return 0;
-  const TWindowError windows(level);
+  const TWindowError<> windows(level);
   if (!windows.Possible()) return 0;
   TKeptList kept(list, k);
   size_t again = 0;
@@ -404,13 +401,33 @@ size_t ReplayWindows(const TScanLevel& level, int32_t x0, int32_t x1, int32_t y0
   return again;
 }
 
-bool RefineWindow(const TScanLevel& level, int32_t x0, int32_t x1, int32_t y0, int32_t y1, int32_t cx, int32_t cy,
-                  TMatchCandidate* result) {
+
+namespace {
+
+template <bool kAvx2>
+void ScanWindowsWith(const TScanLevel& level, int32_t x0, int32_t x1, int32_t y0, int32_t y1, size_t k,
+                     std::vector<TMatchCandidate>& list) {
+  if (x0 > x1 || y0 > y1 || k == 0) return;
+  const TWindowError<kAvx2> windows(level);
+  if (!windows.Possible()) return;
+  TKeptList kept(list, k);
+  for (int32_t y = y0; y <= y1; ++y) {
+    for (int32_t x = x0; x <= x1; ++x) {
+      const float bound = kept.Bound(x, y);
+      float e;
+      if (windows.Evaluate(x, y, bound, &e)) kept.Offer(e, x, y);
+    }
+  }
+}
+
+template <bool kAvx2>
+bool RefineWindowWith(const TScanLevel& level, int32_t x0, int32_t x1, int32_t y0, int32_t y1, int32_t cx, int32_t cy,
+                      TMatchCandidate* result) {
   if (x0 > x1 || y0 > y1) return false;
   // Every position of the range is within 2 of every other, so a scan in raster order keeps
   // exactly one window: the first one of least error. Starting with the likely best (the one
   // nearest (cx, cy)) gives the others a tight bound.
-  const TWindowError windows(level);
+  const TWindowError<kAvx2> windows(level);
   if (!windows.Possible()) return false;
   const int32_t sx = std::clamp(cx, x0, x1), sy = std::clamp(cy, y0, y1);
   bool found = false;
@@ -433,4 +450,43 @@ bool RefineWindow(const TScanLevel& level, int32_t x0, int32_t x1, int32_t y0, i
   }
   if (found) *result = {best, bestX, bestY, -1};
   return found;
+}
+
+#ifdef TESSARAN_WINDOW_AVX2
+// The sums of a level are the AVX2 forms.
+bool UsesAvx2(const TScanLevel& level) {
+  return level.seed && level.target && level.seed->sampleType == kSampleU8 && level.target->sampleType == kSampleU8 &&
+         level.ssd == SsdU8Avx2;
+}
+
+// The two hot loops compiled for AVX2 with every call in them inlined, the block sums included.
+__attribute__((target("avx2"), flatten)) void ScanWindowsAvx2(const TScanLevel& level, int32_t x0, int32_t x1,
+                                                               int32_t y0, int32_t y1, size_t k,
+                                                               std::vector<TMatchCandidate>& list) {
+  ScanWindowsWith<true>(level, x0, x1, y0, y1, k, list);
+}
+
+__attribute__((target("avx2"), flatten)) bool RefineWindowAvx2(const TScanLevel& level, int32_t x0, int32_t x1,
+                                                                int32_t y0, int32_t y1, int32_t cx, int32_t cy,
+                                                                TMatchCandidate* result) {
+  return RefineWindowWith<true>(level, x0, x1, y0, y1, cx, cy, result);
+}
+#endif
+
+}  // namespace
+
+void ScanWindows(const TScanLevel& level, int32_t x0, int32_t x1, int32_t y0, int32_t y1, size_t k,
+                 std::vector<TMatchCandidate>& list) {
+#ifdef TESSARAN_WINDOW_AVX2
+  if (UsesAvx2(level)) return ScanWindowsAvx2(level, x0, x1, y0, y1, k, list);
+#endif
+  ScanWindowsWith<false>(level, x0, x1, y0, y1, k, list);
+}
+
+bool RefineWindow(const TScanLevel& level, int32_t x0, int32_t x1, int32_t y0, int32_t y1, int32_t cx, int32_t cy,
+                  TMatchCandidate* result) {
+#ifdef TESSARAN_WINDOW_AVX2
+  if (UsesAvx2(level)) return RefineWindowAvx2(level, x0, x1, y0, y1, cx, cy, result);
+#endif
+  return RefineWindowWith<false>(level, x0, x1, y0, y1, cx, cy, result);
 }
