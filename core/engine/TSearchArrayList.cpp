@@ -95,26 +95,34 @@ constexpr int64_t kMaxBandOutcomes = int64_t{1} << 18;
 
 namespace {
 
-// The match rectangles of one target level copied with rows padded to whole 16-byte blocks, so
-// that every window reads the target in blocks (rectangles at the target's end could not be).
+// The match rectangles of one target level whose last row could not be read in whole 16-byte
+// blocks (they end too near the end of the image), copied with rows padded to whole blocks so
+// that every window reads the target in blocks.
 struct TPaddedRects {
   std::vector<uint8_t> bytes;
   size_t offsets[kMaxMatchRects] = {};
   ptrdiff_t strides[kMaxMatchRects] = {};
+  bool copied[kMaxMatchRects] = {};
   bool ready = false;  // for the current search
-  bool valid = false;  // the copies exist
 
-  // Copies rects[0..count) of image (8-bit) unless done for this search already.
+  // Copies those of rects[0..count) of image (8-bit) that need it, unless done for this search
+  // already.
   void Fill(const TBitmap3& image, const TRect* rects, int32_t count) {
     if (ready) return;
     ready = true;
-    valid = false;
-    if (image.sampleType != kSampleU8) return;
+    for (bool& c : copied) c = false;
+    if (image.sampleType != kSampleU8 || image.height <= 0) return;
+    const ptrdiff_t span = static_cast<ptrdiff_t>(image.height - 1) * image.stride + 3 * static_cast<ptrdiff_t>(image.width);
+    bool wanted[kMaxMatchRects] = {};
     size_t total = 0;
     for (int32_t i = 0; i < count; ++i) {
-      strides[i] = 16 * ((3 * static_cast<ptrdiff_t>(rects[i].Width()) + 15) / 16);
+      const TRect& r = rects[i];
+      strides[i] = 16 * ((3 * static_cast<ptrdiff_t>(r.Width()) + 15) / 16);
+      const ptrdiff_t read = static_cast<ptrdiff_t>(r.bottom - 1) * image.stride + 3 * static_cast<ptrdiff_t>(r.left) + strides[i];
+      wanted[i] = read > span;
+      if (!wanted[i]) continue;
       offsets[i] = total;
-      total += static_cast<size_t>(strides[i]) * static_cast<size_t>(rects[i].Height());
+      total += static_cast<size_t>(strides[i]) * static_cast<size_t>(r.Height());
     }
     try {
       if (bytes.size() < total) bytes.resize(total);
@@ -122,12 +130,13 @@ struct TPaddedRects {
       return;
     }
     for (int32_t i = 0; i < count; ++i) {
+      if (!wanted[i]) continue;
       const size_t rowBytes = 3 * static_cast<size_t>(rects[i].Width());
       uint8_t* out = bytes.data() + offsets[i];
       for (int32_t y = rects[i].top; y < rects[i].bottom; ++y, out += strides[i])
         std::memcpy(out, image.PixelPtr(rects[i].left, y), rowBytes);
+      copied[i] = true;
     }
-    valid = true;
   }
 };
 
@@ -233,7 +242,7 @@ void TSearchArrayList::setReferencePhase(int32_t index, int32_t x, int32_t y) {
 namespace {
 
 // Sets up the scan of pyramid level j of one variant against target level j, whose match
-// rectangles are copied into padded once a search.
+// rectangles at the image's end are copied into padded once a search.
 void SetupLevel(TScanLevel& level, const SearchArray& array, const TBitmap3& targetLevel, const TPatchTarget& target,
                 int32_t j, const float phase[2], const float period[2], TSsdU8Fn ssd, TPaddedRects& padded) {
   level.seed = array.levels[j];
@@ -257,7 +266,7 @@ void SetupLevel(TScanLevel& level, const SearchArray& array, const TBitmap3& tar
   level.ssd = ssd;
   padded.Fill(targetLevel, level.rects, level.rectCount);
   for (int32_t i = 0; i < level.rectCount; ++i) {
-    level.rectTargets[i] = padded.valid ? padded.bytes.data() + padded.offsets[i] : nullptr;
+    level.rectTargets[i] = padded.copied[i] ? padded.bytes.data() + padded.offsets[i] : nullptr;
     level.rectTargetStrides[i] = padded.strides[i];
   }
 }
