@@ -192,6 +192,35 @@ bool TLatticeVerifier::AxisRepeats(float vx, float vy, const TBitmap1Float& ac, 
   return multiples >= 2 && repeats * 4 >= multiples * 3;
 }
 
+bool TLatticeVerifier::AxisFalls(float vx, float vy, const TBitmap1Float& ac, TPoint centre, float minFall) {
+  const double length = std::sqrt(static_cast<double>(vx) * vx + static_cast<double>(vy) * vy);
+  if (!(length >= 2)) return false;
+  auto position = [&](double t, int64_t* x, int64_t* y) {
+    *x = centre.x + std::llround(t * vx);
+    *y = centre.y + std::llround(t * vy);
+    return *x >= 0 && *y >= 0 && *x < ac.width && *y < ac.height;
+  };
+  // Interior samples about a pixel apart.
+  const int32_t steps = static_cast<int32_t>(std::ceil(length));
+  auto value = [&](double t) {
+    int64_t x = 0, y = 0;
+    position(t, &x, &y);
+    return static_cast<double>(Sample(ac, static_cast<int32_t>(x), static_cast<int32_t>(y), kReach));
+  };
+  int32_t segments = 0, falls = 0;
+  for (int32_t k = 0;; ++k) {
+    int64_t x = 0, y = 0;
+    if (!position(k + 1, &x, &y)) break;
+    // Positions between two inside the image lie inside too.
+    const double ends = k > 0 ? std::min(value(k), value(k + 1)) : value(k + 1);
+    double lowest = DBL_MAX;
+    for (int32_t i = 1; i < steps; ++i) lowest = std::min(lowest, value(k + static_cast<double>(i) / steps));
+    ++segments;
+    if (ends - lowest >= minFall) ++falls;
+  }
+  return segments > 0 && falls * 2 >= segments;
+}
+
 bool TLatticeVerifier::Coarsen(TPoint* b1, TPoint* b2, const TBitmap1Float& ac, TPoint centre, float background) {
   TPoint e1 = *b1, e2 = *b2;
   if (Cross(e1, e2) == 0) return false;

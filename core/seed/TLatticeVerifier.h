@@ -63,6 +63,15 @@ public:
   static bool AxisRepeats(float vx, float vy, const TBitmap1Float& ac, TPoint centre, float background,
                           float minProminence);
 
+  // Whether the autocorrelation falls between the multiples of the lag v = (vx, vy) (working
+  // pixels): along each segment from k v to (k + 1) v (k = 0, 1, ... while (k + 1) v lies inside
+  // ac), the lowest value lies at least minFall below both ends (for k = 0 below the far end);
+  // every value is the largest within kReach, as for the repeats. True when at least half of
+  // the segments fall. Along a structure that does not change in the direction of v (stripes
+  // running along it, or within kReach of it) the autocorrelation is a flat ridge: every lag
+  // on it matches as well as any other, so none is a period.
+  static bool AxisFalls(float vx, float vy, const TBitmap1Float& ac, TPoint centre, float minFall);
+
   // Replaces the lattice of b1, b2 by its coarsest sublattice of index 2 to kMaxIndex that
   // stands out (see kMaxCosetShare), among equally coarse ones the one with the smallest share.
   // False when none stands out.

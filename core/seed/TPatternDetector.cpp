@@ -90,11 +90,28 @@ bool TPatternDetector::PeriodRepeats(const TBitmap3U8& image, float period, bool
     if (!WorkingGrey(image, ww, wh) || !StructureCorrelation()) return false;
     const TPoint centre = TAutocorrelation::Centre(ww, wh);
     const float median = Median(correlation_);
-    const float prominence = kMinProminence * (correlation_.At(centre.x, centre.y) - median);
-    return TLatticeVerifier::AxisRepeats(horizontal ? lag : 0.0f, horizontal ? 0.0f : lag, correlation_, centre, median,
-                                         prominence);
+    const float height = correlation_.At(centre.x, centre.y) - median;
+    const float vx = horizontal ? lag : 0.0f, vy = horizontal ? 0.0f : lag;
+    return TLatticeVerifier::AxisRepeats(vx, vy, correlation_, centre, median, kMinProminence * height) &&
+           TLatticeVerifier::AxisFalls(vx, vy, correlation_, centre, kMinFall * height);
   } catch (const std::bad_alloc&) {
     return false;
+  }
+}
+
+void TPatternDetector::CellSidesFall(const TBitmap3U8& image, float periodX, float periodY, bool* xFalls,
+                                     bool* yFalls) {
+  *xFalls = *yFalls = false;
+  if (!image.HasPixels() || image.width <= 0 || image.height <= 0) return;
+  try {
+    int32_t ww = 0, wh = 0;
+    WorkingSize(image.width, image.height, &ww, &wh);
+    if (!WorkingGrey(image, ww, wh) || !StructureCorrelation()) return;
+    background_ = Median(correlation_);
+    *xFalls = periodX > 0 && CellSideFalls(periodX, true, 0.0f, image.width, image.height, false);
+    *yFalls = periodY > 0 && CellSideFalls(periodY, false, 0.0f, image.width, image.height, false);
+  } catch (const std::bad_alloc&) {
+    *xFalls = *yFalls = false;
   }
 }
 
@@ -130,6 +147,7 @@ bool TPatternDetector::FindLatticeImpl(const TBitmap3U8& image, float maxSkewAng
   TPoint b1 = bases.base1, b2 = bases.base2;
   if (b2.x == 0 && b2.y == 0) b2 = TLatticeBases::PerpendicularBase(b1, ww, wh);
   const float median = Median(correlation_);
+  background_ = median;
   const float zeroLag = correlation_.At(centre.x, centre.y);
   out->periodicity = TLatticeBases::PeriodicityFactor(b1, b2, peaks_, centre,
                                                       median + kMinProminence * (zeroLag - median));
@@ -179,6 +197,26 @@ bool TPatternDetector::FindLatticeImpl(const TBitmap3U8& image, float maxSkewAng
   return true;
 }
 
+bool TPatternDetector::CellSideFalls(float period, bool horizontal, float angle, int32_t width, int32_t height,
+                                     bool beyondPasses) const {
+  const int32_t ww = correlation_.width, wh = correlation_.height;
+  // The side in working pixels, rotated back into the image.
+  const float p = period * (horizontal ? static_cast<float>(ww) / static_cast<float>(width)
+                                       : static_cast<float>(wh) / static_cast<float>(height));
+  float vx = horizontal ? p : 0.0f, vy = horizontal ? 0.0f : p;
+  if (std::fabs(angle) > kFloatEpsilon) {
+    const double a = static_cast<double>(angle) * 3.14159265358979323846 / 180.0;
+    const double c = std::cos(a), s = std::sin(a);
+    vx = static_cast<float>(horizontal ? p * c : p * s);
+    vy = static_cast<float>(horizontal ? -p * s : p * c);
+  }
+  const TPoint centre = TAutocorrelation::Centre(ww, wh);
+  const int64_t ex = centre.x + std::llround(vx), ey = centre.y + std::llround(vy);
+  if (ex < 0 || ey < 0 || ex >= ww || ey >= wh) return beyondPasses;
+  const float fall = kMinFall * (correlation_.At(centre.x, centre.y) - background_);
+  return TLatticeVerifier::AxisFalls(vx, vy, correlation_, centre, fall);
+}
+
 bool TPatternDetector::DetectPattern(TSeedSettings& seed, const TBitmap3U8& image, float* skewAngle,
                                      bool* skewConfident) {
   if (skewConfident) *skewConfident = false;
@@ -207,6 +245,11 @@ bool TPatternDetector::DetectPattern(TSeedSettings& seed, const TBitmap3U8& imag
   ph = std::round(ph);
   if (pw >= static_cast<float>(image.width)) pw = 0;
   if (ph >= static_cast<float>(image.height)) ph = 0;
+  // The peaks of stripes lie anywhere along their ridges, and some lattice across them fits:
+  // a side along which the structure does not change is no period. A side too long to judge
+  // keeps what the lattice says.
+  if (pw > 0 && !CellSideFalls(pw, true, lattice.skewAngle, image.width, image.height, true)) pw = 0;
+  if (ph > 0 && !CellSideFalls(ph, false, lattice.skewAngle, image.width, image.height, true)) ph = 0;
   if (std::fabs(pw) <= kFloatEpsilon || std::fabs(ph) <= kFloatEpsilon) seed.needsGridPattern = true;
 
   // The cell starts at a whole number of periods near the image centre.

@@ -44,6 +44,9 @@ public:
   // A peak counts as a lattice position only when it rises at least this share of the zero-lag
   // peak's height above the median of the autocorrelation.
   static constexpr float kMinProminence = 0.1f;
+  // A period's autocorrelation falls at least this share of the zero-lag peak's height above
+  // the median between its multiples (see TLatticeVerifier::AxisFalls).
+  static constexpr float kMinFall = 0.05f;
 
   // Halves width and height together while the shorter exceeds kMaxWorkingSide or the longer
   // kMaxWorkingLongSide, as long as the shorter keeps at least one pixel.
@@ -57,15 +60,24 @@ public:
   // image of a new seed, the straightened image after a manual edit). Searches skew only
   // when skewAngle is given, and hands the angle back there (0 when no lattice was found);
   // skewConfident (optional) tells whether the angle rests on straight structure.
+  // A cell side along which the autocorrelation does not fall between the period's multiples
+  // is dropped (a one-way pattern's lattice is free along its stripes); one too long for the
+  // autocorrelation to show is kept.
   // True when a pattern was found. The cell stays empty and needsGridPattern is set when not.
   bool DetectPattern(TSeedSettings& seed, const TBitmap3U8& image, float* skewAngle,
                      bool* skewConfident = nullptr);
 
   // Whether image repeats every period pixels along one axis (horizontal: a horizontal period,
   // the repeat of columns), checked on the autocorrelation as the lattice is (see
-  // TLatticeVerifier::AxisRepeats). A period under 2 working pixels or beyond half the image
-  // fails. False also when memory runs out.
+  // TLatticeVerifier::AxisRepeats and AxisFalls). A period under 2 working pixels or beyond half
+  // the image fails. False also when memory runs out.
   bool PeriodRepeats(const TBitmap3U8& image, float period, bool horizontal);
+
+  // Whether the autocorrelation of image falls between the multiples of each side of a
+  // periodX x periodY cell (image pixels; see TLatticeVerifier::AxisFalls): a side along which
+  // the structure does not change is no period. A side under 2 working pixels or reaching past
+  // the autocorrelation fails. Both false when memory runs out.
+  void CellSidesFall(const TBitmap3U8& image, float periodX, float periodY, bool* xFalls, bool* yFalls);
 
   // Grey luminance of the working image, (19595 R + 38469 G + 7471 B + 32768) >> 16.
   static void Luminance(TBitmap1U8& grey, const TBitmap3U8& image);
@@ -79,10 +91,16 @@ private:
   bool WorkingGrey(const TBitmap3U8& image, int32_t ww, int32_t wh);
   // correlation_ becomes the autocorrelation of grey_'s black-and-white structure.
   bool StructureCorrelation();
+  // Whether correlation_ falls between the multiples of a cell side of period image pixels
+  // (horizontal or vertical in the image de-rotated by angle degrees); beyondPasses for a side
+  // reaching past correlation_, which cannot be judged.
+  bool CellSideFalls(float period, bool horizontal, float angle, int32_t width, int32_t height,
+                     bool beyondPasses) const;
 
   TBitmap1U8 halves_[2];  // luminance at full and intermediate sizes
   TBitmap1U8 grey_;
   TBitmap1Float correlation_;
+  float background_ = 0;  // median of correlation_
   TLocalContrast contrast_;
   TAutocorrelation autocorrelation_;
   std::vector<TLatticePeak> peaks_;

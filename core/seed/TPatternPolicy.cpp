@@ -42,7 +42,7 @@ bool TPatternPolicy::Parse(const std::string& text, TPatternChoice* choice) {
 TPatternDecision TPatternPolicy::Decide(const TSeed& seed, const TPatternChoice& choice, TPatternDetector& detector) {
   TPatternDecision d;
   const float px = seed.PeriodX(), py = seed.PeriodY();
-  const bool hasX = Positive(px), hasY = Positive(py);
+  bool hasX = Positive(px), hasY = Positive(py);
   switch (choice.mode) {
     case TPatternMode::kNone:
       d.reason = "no period wanted";
@@ -78,23 +78,38 @@ TPatternDecision TPatternPolicy::Decide(const TSeed& seed, const TPatternChoice&
     d.reason = "no pattern detected";
     return d;
   }
-  if (hasX && hasY) {
-    // Detection reports both periods only for a lattice that passed its check.
-    d.used = "detected";
-    d.reason = "two-way repeat verified by the lattice check";
-    d.periodX = px;
-    d.periodY = py;
-    return d;
-  }
   const TBitmap3U8* straight = seed.straightImage.get();
+  bool oneWayOfTwo = false;
+  if (hasX && hasY) {
+    // The lattice check chose the cell from peak positions. The peaks of stripes lie anywhere
+    // along their ridges, and some lattice across them passes: both sides must also be periods
+    // of the image the seed is generated from.
+    bool xFalls = false, yFalls = false;
+    if (straight) detector.CellSidesFall(*straight, px, py, &xFalls, &yFalls);
+    if (xFalls && yFalls) {
+      d.used = "detected";
+      d.reason = "two-way repeat verified by the lattice check";
+      d.periodX = px;
+      d.periodY = py;
+      return d;
+    }
+    if (!xFalls && !yFalls) {
+      d.reason = "two-way lattice not verified: neither side is a period of the seed";
+      return d;
+    }
+    oneWayOfTwo = true;
+    if (!xFalls) hasX = false;
+  }
   if (straight && detector.PeriodRepeats(*straight, hasX ? px : py, hasX)) {
     d.used = "detected";
-    d.reason = "one-way period verified: its multiples repeat";
+    d.reason = oneWayOfTwo ? "one side of the two-way lattice verified as a one-way period"
+                           : "one-way period verified: its multiples repeat";
     d.periodX = hasX ? px : 0.0f;
     d.periodY = hasX ? 0.0f : py;
     return d;
   }
-  d.reason = "one-way period not verified: its multiples do not repeat";
+  d.reason = oneWayOfTwo ? "two-way lattice not verified: one side is no period, the other does not repeat"
+                         : "one-way period not verified: its multiples do not repeat";
   return d;
 }
 

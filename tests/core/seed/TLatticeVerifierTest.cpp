@@ -170,3 +170,31 @@ TEST(TLatticeVerifier, ContrastNeedsPointsSpreadInTwoDirections) {
   EXPECT_TRUE(rows2.valid);
   EXPECT_GT(rows2.share, 0.0f);
 }
+
+TEST(TLatticeVerifier, AStripeRidgeFallsOnlyAcrossIt) {
+  // Vertical stripes every 20 pixels: the autocorrelation is a ridge along every multiple of 20
+  // across, the same all the way down (a slight ripple as noise leaves it).
+  const int32_t a = 20;
+  const TPoint c = TAutocorrelation::Centre(kSize, kSize);
+  TBitmap1Float ridges;
+  ASSERT_TRUE(ridges.Create(kSize, kSize, 1.0f));
+  for (int32_t y = 0; y < kSize; ++y)
+    for (int32_t x = 0; x < kSize; ++x) {
+      const int32_t d = ((x - c.x) % a + a + a / 2) % a - a / 2;
+      const float ripple = 0.002f * static_cast<float>((x * 7 + y * 3) % 5);
+      ridges.Row(y)[x] = kBackground + 0.4f * std::exp(-static_cast<float>(d * d) / 8.0f) + ripple;
+    }
+  const float fall = 0.05f * (1.0f - kBackground);
+  struct TCase {
+    float vx, vy;
+    bool falls;
+  } cases[] = {{20, 0, true}, {40, 0, true}, {0, 19, false}, {0, 60, false}, {1.7f, 17.2f, false}, {20, 30, true}};
+  for (const TCase& k : cases)
+    EXPECT_EQ(TLatticeVerifier::AxisFalls(k.vx, k.vy, ridges, c, fall), k.falls) << k.vx << "," << k.vy;
+  // A grid of peaks falls between its points both ways.
+  TBitmap1Float grid;
+  GridCorrelation(grid, 24, [](int32_t, int32_t) { return 0.3f; });
+  EXPECT_TRUE(TLatticeVerifier::AxisFalls(24, 0, grid, c, fall));
+  EXPECT_TRUE(TLatticeVerifier::AxisFalls(0, 24, grid, c, fall));
+  EXPECT_FALSE(TLatticeVerifier::AxisFalls(1, 0, grid, c, fall));  // too short to fall
+}

@@ -96,6 +96,49 @@ TEST(TPatternPolicy, AutoUsesAOneWayPeriodOnlyWhenItRepeats) {
   EXPECT_FLOAT_EQ(TPatternPolicy::Decide(turned, automatic, detector).periodY, 61);
 }
 
+// The autocorrelation of stripes is a ridge along them: its peaks lie anywhere on it and some
+// lattice across them passed the lattice check, giving a period along the stripes that does
+// not exist. Auto takes no period along the stripes, at most one across them (a multiple of
+// theirs); a true grid keeps both.
+TEST(TPatternPolicy, AutoTakesNoPeriodAlongStripes) {
+  struct TCase {
+    const char* name;
+    int32_t width, period;
+    bool vertical, texture;
+    uint32_t seed;
+  } cases[] = {
+      {"vertical stripes", 200, 14, true, false, 1},         {"vertical stripes", 256, 20, true, false, 3},
+      {"horizontal stripes", 256, 19, false, false, 1},      {"horizontal stripes", 256, 20, false, false, 3},
+      {"vertical textured stripes", 256, 20, true, true, 2}, {"horizontal textured stripes", 256, 20, false, true, 3},
+      {"vertical textured stripes", 200, 14, true, true, 2},
+  };
+  TSeedSet seeds;
+  TSeedPipeline pipeline(seeds);
+  pipeline.SetCanvasSize(1024, 1024);
+  TPatternDetector detector;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.width) + " every " + std::to_string(c.period));
+    TSeed seed;
+    seed.sourceImage = seedimages::Stripes(c.width, c.width * 3 / 4, c.period, c.vertical, 6, c.texture, c.seed);
+    ASSERT_TRUE(pipeline.Analyse(seed));
+    const TPatternDecision d = TPatternPolicy::Decide(seed, TPatternChoice{}, detector);
+    const float along = c.vertical ? d.periodY : d.periodX, across = c.vertical ? d.periodX : d.periodY;
+    EXPECT_EQ(along, 0.0f) << d.reason;
+    if (across > 0) {
+      const float repeats = across / static_cast<float>(c.period);
+      EXPECT_NEAR(repeats, std::round(repeats), 0.03f * std::round(repeats)) << across;
+      EXPECT_GE(std::round(repeats), 1.0f);
+    }
+  }
+  TSeed grid;
+  grid.sourceImage = seedimages::Tiles(256, 192, 30, 20);
+  ASSERT_TRUE(pipeline.Analyse(grid));
+  const TPatternDecision d = TPatternPolicy::Decide(grid, TPatternChoice{}, detector);
+  EXPECT_STREQ(d.used, "detected") << d.reason;
+  EXPECT_NEAR(d.periodX, 30.0f, 1.0f);
+  EXPECT_NEAR(d.periodY, 20.0f, 1.0f);
+}
+
 // A given period is in the photograph's pixels and follows the straightening into the cell.
 TEST(TPatternPolicy, GivenPeriodFollowsTheStraightenedSize) {
   TSeed seed;
