@@ -15,7 +15,7 @@ volatile std::sig_atomic_t gReceived = 0;
 volatile std::sig_atomic_t gImmediate = 0;
 // The save in progress: its temporary file's name is valid from kSaveTemporary on. The handler
 // may run on any thread (the image writer has its own), so the state is a lock-free atomic.
-enum TSaveState : int { kSaveNone, kSaveTemporary, kSaveReplacing, kSaveWritten };
+enum TSaveState : int { kSaveNone, kSaveCreating, kSaveTemporary, kSaveReplacing, kSaveWritten };
 char gTempPath[4096];
 std::atomic<int> gSaveState{kSaveNone};
 static_assert(std::atomic<int>::is_always_lock_free, "the signal handler reads gSaveState");
@@ -51,7 +51,9 @@ void Say(const char* text, size_t length) {
 }
 
 void OnSignal(int signal) {
-  if (gImmediate) ExitNow(signal);
+  // While the temporary file is being created its name is not known yet: the save takes the
+  // signal up once it is.
+  if (gImmediate && gSaveState.load() != kSaveCreating) ExitNow(signal);
   if (gReceived == 0) gReceived = signal;
 }
 
@@ -96,13 +98,17 @@ void TCliInterrupt::SetOutputName(const std::string& printable) {
   gWrittenLength = static_cast<std::sig_atomic_t>(text.size());
 }
 
+void TCliInterrupt::Creating() { gSaveState.store(kSaveCreating); }
+
 void TCliInterrupt::TemporaryFile(const char* path) {
   gSaveState.store(kSaveNone);
-  if (!path) return;
-  const size_t length = std::strlen(path);
-  if (length >= sizeof gTempPath) return;  // too long to keep: the writer still removes it on failure
-  std::memcpy(gTempPath, path, length + 1);
-  gSaveState.store(kSaveTemporary);
+  const size_t length = path ? std::strlen(path) : 0;
+  if (path && length < sizeof gTempPath) {  // a name too long to keep: the writer still removes it on failure
+    std::memcpy(gTempPath, path, length + 1);
+    gSaveState.store(kSaveTemporary);
+  }
+  // A signal that came while the file was being created.
+  if (gImmediate && gReceived != 0) ExitNow(gReceived);
 }
 
 void TCliInterrupt::Replacing() {

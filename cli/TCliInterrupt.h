@@ -38,6 +38,7 @@ public:
 
   // TSaveWatch: the handler learns the temporary file to remove and whether it has replaced the
   // output yet; a flagged signal stops the save.
+  void Creating() override;
   void TemporaryFile(const char* path) override;
   void Replacing() override;
   void Replaced() override;

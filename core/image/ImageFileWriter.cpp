@@ -95,9 +95,10 @@ bool WriteFileReplacing(const char* path, const std::function<bool(std::FILE*)>&
   if (!ResolveTarget(path, &target, &exists, &mode)) return false;
 
   std::string temp;
+  if (watch) watch->Creating();
   const int fd = CreateSibling(target, &temp);
+  if (watch) watch->TemporaryFile(fd < 0 ? nullptr : temp.c_str());
   if (fd < 0) return false;
-  if (watch) watch->TemporaryFile(temp.c_str());
   if (exists) fchmod(fd, mode);
   FILE* file = fdopen(fd, "w+b");
   bool ok = file != nullptr;

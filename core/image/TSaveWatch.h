@@ -5,7 +5,11 @@
 class TSaveWatch {
 public:
   virtual ~TSaveWatch() = default;
-  // The temporary file exists (path) or has been removed again (nullptr): nothing was written.
+  // The temporary file is about to be created. Until TemporaryFile() names it, it may exist
+  // unknown to the watch: a stop has to wait for that call.
+  virtual void Creating() = 0;
+  // The temporary file exists (path) or has been removed again or never made (nullptr):
+  // nothing was written.
   virtual void TemporaryFile(const char* path) = 0;
   // The temporary file is about to replace the target. Until Replaced() or TemporaryFile(), the
   // rename may or may not have happened: the temporary file is then in place exactly when it no

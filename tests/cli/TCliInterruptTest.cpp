@@ -19,7 +19,7 @@ using testsupport::ReadFile;
 using testsupport::TempDir;
 
 // How far the save got when the signal arrives.
-enum class TStep { kTemporary, kReplacingBeforeRename, kReplacingAfterRename, kReplaced, kRenameFailed };
+enum class TStep { kCreating, kTemporary, kReplacingBeforeRename, kReplacingAfterRename, kReplaced, kRenameFailed };
 
 struct TCase {
   const char* name;
@@ -30,12 +30,15 @@ struct TCase {
   const char* outputAfter;
 };
 
-// Runs in the child: a save of "new" over "old" that stops at step, then the signal.
+// Runs in the child: a save of "new" over "old" that stops at step, then the signal (at
+// kCreating it comes before the watch learns the file's name).
 void SaveUntil(const std::string& temp, const std::string& out, TStep step, int signal) {
   TCliInterrupt interrupt;
   interrupt.SetOutputName("out.png");
   interrupt.SetImmediate(true);
+  interrupt.Creating();
   if (!testsupport::WriteFile(temp, "new")) std::_Exit(90);
+  if (step == TStep::kCreating) raise(signal);  // the file exists, its name not yet known
   interrupt.TemporaryFile(temp.c_str());
   if (step != TStep::kTemporary) interrupt.Replacing();
   const bool rename = step == TStep::kReplacingAfterRename || step == TStep::kReplaced;
@@ -50,6 +53,7 @@ TEST(TCliInterruptTest, SignalDuringTheSaveTellsWhetherTheOutputWasReplaced) {
   const char* nothing = "interrupted; nothing was written";
   const char* written = "interrupted after 'out.png' was written";
   const TCase cases[] = {
+      {"temporary file being created", TStep::kCreating, SIGTERM, 143, nothing, "old"},
       {"temporary file being written", TStep::kTemporary, SIGINT, 130, nothing, "old"},
       {"replacing, rename not yet done", TStep::kReplacingBeforeRename, SIGTERM, 143, nothing, "old"},
       {"replacing, rename done", TStep::kReplacingAfterRename, SIGINT, 130, written, "new"},

@@ -250,6 +250,7 @@ TEST(ImageFileSave, StoppedSavesLeaveTheOldFile) {
     mutable int checks = 0;
     std::vector<std::string> reported;
     explicit TWatch(int stopAfter) : stopAfterChecks(stopAfter) {}
+    void Creating() override { reported.push_back("creating"); }
     void TemporaryFile(const char* path) override { reported.push_back(path ? path : ""); }
     void Replacing() override { reported.push_back("replacing"); }
     void Replaced() override { reported.push_back("replaced"); }
@@ -271,18 +272,20 @@ TEST(ImageFileSave, StoppedSavesLeaveTheOldFile) {
       EXPECT_FALSE(saved) << format << " " << stopAfter;
       EXPECT_EQ(ReadAll(target), "ORIGINAL") << format << " " << stopAfter;
       EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"keep.bmp"}) << format << " " << stopAfter;
-      ASSERT_EQ(watch.reported.size(), 2u);
-      EXPECT_NE(watch.reported[0].find("keep.bmp."), std::string::npos) << watch.reported[0];
-      EXPECT_EQ(watch.reported[1], "");
+      ASSERT_EQ(watch.reported.size(), 3u);
+      EXPECT_EQ(watch.reported[0], "creating");
+      EXPECT_NE(watch.reported[1].find("keep.bmp."), std::string::npos) << watch.reported[1];
+      EXPECT_EQ(watch.reported[2], "");
     }
   }
   TWatch never(1 << 30);
   EXPECT_TRUE(SaveRgb24(MakeRgb24(src, src.Bounds()), target.c_str(), kFormatBmp, 0, &never));
   EXPECT_NE(ReadAll(target), "ORIGINAL");
-  ASSERT_EQ(never.reported.size(), 3u);
-  EXPECT_NE(never.reported[0].find("keep.bmp."), std::string::npos) << never.reported[0];
-  EXPECT_EQ(never.reported[1], "replacing");
-  EXPECT_EQ(never.reported[2], "replaced");
+  ASSERT_EQ(never.reported.size(), 4u);
+  EXPECT_EQ(never.reported[0], "creating");
+  EXPECT_NE(never.reported[1].find("keep.bmp."), std::string::npos) << never.reported[1];
+  EXPECT_EQ(never.reported[2], "replacing");
+  EXPECT_EQ(never.reported[3], "replaced");
 }
 
 }  // namespace
