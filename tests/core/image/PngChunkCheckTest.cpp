@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "FileCheck.h"
 #include "core/image/TBitmap3U8.h"
 #include "support/TestSupport.h"
 
@@ -55,14 +56,7 @@ TEST(PngChunkCheck, ChunksDeclaringMoreThanTheFileHoldsAreRefusedBeforeDecoding)
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string path = dir.file("t.png");
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_TRUE(f);
-    std::fwrite(c.bytes.data(), 1, c.bytes.size(), f);
-    std::fclose(f);
-    f = std::fopen(path.c_str(), "rb");
-    ASSERT_TRUE(f);
-    EXPECT_EQ(PngChunksInsideFile(f), c.inside);
-    std::fclose(f);
+    EXPECT_EQ(CheckBytesAsFile(path, c.bytes, PngChunksInsideFile), c.inside ? 1 : 0);
     TBitmap3U8 loaded;
     if (!c.inside) {
       EXPECT_NE(loaded.LoadA(path.c_str()), kLoadOk);

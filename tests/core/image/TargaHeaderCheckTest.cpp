@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "FileCheck.h"
 #include "core/image/TBitmap3U8.h"
 #include "support/TestSupport.h"
 
@@ -70,14 +71,7 @@ TEST(TargaHeaderCheck, HeadersTheReaderWouldTrustBeyondTheFileAreRefused) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string path = dir.file("t.tga");
-    FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_TRUE(f);
-    std::fwrite(c.bytes.data(), 1, c.bytes.size(), f);
-    std::fclose(f);
-    f = std::fopen(path.c_str(), "rb");
-    ASSERT_TRUE(f);
-    EXPECT_EQ(TargaHeaderPlausible(f), c.plausible);
-    std::fclose(f);
+    EXPECT_EQ(CheckBytesAsFile(path, c.bytes, TargaHeaderPlausible), c.plausible ? 1 : 0);
     // The loader refuses what the check refuses, without reaching the library's reader.
     TBitmap3U8 image;
     if (!c.plausible) {
