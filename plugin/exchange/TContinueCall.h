@@ -4,8 +4,8 @@
 // and depth. Every other pixel of the output, and everything after Cancel, is the input unchanged.
 #include <cstdint>
 
-#include "plugin/exchange/TPluginUi.h"
 #include "plugin/host/FilterRecord.h"
+#include "ui/hosted/TPluginUi.h"
 
 class TContinueCall {
 public:

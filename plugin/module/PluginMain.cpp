@@ -5,8 +5,8 @@
 #include "plugin/exchange/TContinueCall.h"
 #include "plugin/host/FilterRecord.h"
 #include "plugin/host/PluginCodes.h"
-#include "plugin/ui/TPanelContent.h"
-#include "plugin/ui/TToolkitPluginUi.h"
+#include "ui/hosted/TPanelContent.h"
+#include "ui/hosted/TToolkitPluginUi.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "core/image/TBitmap3U8.h"
 #include "plughost/THostDocument.h"
 #include "plughost/THostServices.h"
-#include "plugin/exchange/TPluginUi.h"
+#include "ui/hosted/TPluginUi.h"
 #include "plugin/host/FilterRecord.h"
 
 namespace exchangetest {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "plughost/HostProcess.h"
-#include "plugin/ui/TPlugDllApp.h"
+#include "ui/hosted/TPlugDllApp.h"
 #include "support/TestSupport.h"
 
 int main(int argc, char** argv) {

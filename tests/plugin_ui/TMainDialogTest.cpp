@@ -1,4 +1,4 @@
-#include "plugin/ui/TMainDialog.h"
+#include "ui/hosted/TMainDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@
 
 #include "core/engine/InitCanvasImage.h"
 #include "plughost/THostWindow.h"
-#include "plugin/ui/TDialogAutoAnswer.h"
-#include "plugin/ui/TDialogPlacement.h"
-#include "plugin/ui/THostWindowLink.h"
+#include "ui/hosted/TDialogAutoAnswer.h"
+#include "ui/hosted/TDialogPlacement.h"
+#include "ui/hosted/THostWindowLink.h"
 #include "ui/TSettingsStore.h"
 
 // Last: the X11 headers define macros that clash with the others.

@@ -1,6 +1,6 @@
 #pragma once
 // The editor panel in its plug-in form as the dialog's content, over the host's pixels.
-#include "plugin/ui/TDialogContent.h"
+#include "ui/hosted/TDialogContent.h"
 #include "ui/TPlugPanel.h"
 
 class TPanelContent : public TPlugPanel, public TDialogContent {

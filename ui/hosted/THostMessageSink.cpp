@@ -1,4 +1,4 @@
-#include "plugin/ui/THostMessageSink.h"
+#include "ui/hosted/THostMessageSink.h"
 
 #include <wx/msgdlg.h>
 

@@ -1,4 +1,4 @@
-#include "plugin/ui/TPanelContent.h"
+#include "ui/hosted/TPanelContent.h"
 
 #include "ui/TMessageSink.h"
 #include "ui/TSettingsStore.h"

@@ -1,14 +1,14 @@
-#include "plugin/ui/TToolkitPluginUi.h"
+#include "ui/hosted/TToolkitPluginUi.h"
 
 #include <cstdio>
 
 #include <gtk/gtk.h>
 
 
-#include "plugin/ui/TDialogPlacement.h"
-#include "plugin/ui/THostMessageSink.h"
-#include "plugin/ui/TStderrMessageSink.h"
-#include "plugin/ui/TPlugDllApp.h"
+#include "ui/hosted/TDialogPlacement.h"
+#include "ui/hosted/THostMessageSink.h"
+#include "ui/hosted/TStderrMessageSink.h"
+#include "ui/hosted/TPlugDllApp.h"
 #include "ui/EmbeddedPictures.h"
 #include "ui/Pictures.h"
 #include "ui/TTessaranAboutDialog.h"

@@ -1,4 +1,4 @@
-#include "plugin/ui/TMainDialog.h"
+#include "ui/hosted/TMainDialog.h"
 
 #include <wx/icon.h>
 #include <wx/sizer.h>

@@ -1,5 +1,5 @@
 #pragma once
-// What the continue call needs from the user interface: one message sink and the modal editor.
+// What a plug-in host adapter needs from the user interface: one message sink and the modal editor.
 #include <cstdint>
 
 #include "core/engine/TCanvasImage.h"

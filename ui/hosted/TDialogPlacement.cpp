@@ -1,4 +1,4 @@
-#include "plugin/ui/TDialogPlacement.h"
+#include "ui/hosted/TDialogPlacement.h"
 
 #include "ui/TSettingsStore.h"
 

@@ -1,4 +1,4 @@
-#include "plugin/ui/THostWindowLink.h"
+#include "ui/hosted/THostWindowLink.h"
 
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>

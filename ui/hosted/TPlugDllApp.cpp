@@ -1,4 +1,4 @@
-#include "plugin/ui/TPlugDllApp.h"
+#include "ui/hosted/TPlugDllApp.h"
 
 #include <wx/init.h>
 #include <wx/log.h>

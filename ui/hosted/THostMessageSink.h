@@ -1,6 +1,6 @@
 #pragma once
 // The plug-in's message boxes: modal over the host's window when the host gave one.
-#include "plugin/ui/THostWindowLink.h"
+#include "ui/hosted/THostWindowLink.h"
 #include "ui/TMessageSink.h"
 
 class THostMessageSink : public TMessageSink {

@@ -1,11 +1,11 @@
-#include "plugin/ui/TDialogAutoAnswer.h"
+#include "ui/hosted/TDialogAutoAnswer.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "plugin/ui/TMainDialog.h"
+#include "ui/hosted/TMainDialog.h"
 
 namespace {
 constexpr int kGenerationPollMs = 100;

@@ -5,10 +5,10 @@
 #include <functional>
 #include <memory>
 
-#include "plugin/exchange/TPluginUi.h"
-#include "plugin/ui/TDialogAutoAnswer.h"
-#include "plugin/ui/THostWindowLink.h"
-#include "plugin/ui/TMainDialog.h"
+#include "ui/hosted/TPluginUi.h"
+#include "ui/hosted/TDialogAutoAnswer.h"
+#include "ui/hosted/THostWindowLink.h"
+#include "ui/hosted/TMainDialog.h"
 #include "ui/TMessageSink.h"
 
 class TToolkitPluginUi : public TPluginUi {

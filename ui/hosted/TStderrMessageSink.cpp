@@ -1,4 +1,4 @@
-#include "plugin/ui/TStderrMessageSink.h"
+#include "ui/hosted/TStderrMessageSink.h"
 
 #include <cstdio>
 

@@ -1,7 +1,7 @@
 #pragma once
-// The toolkit's application object inside the plug-in module. The host owns the process and its
-// windows, so the toolkit is started only when a selector first needs a window, never at load, and
-// the application opens no window of its own.
+// The toolkit's application object inside a plug-in. The host owns its windows (and, for a loaded
+// module, the process), so the toolkit is started only when the plug-in first needs a window, never at
+// load, and the application opens no window of its own.
 #include <wx/app.h>
 
 class TPlugDllApp : public wxApp {

@@ -6,7 +6,7 @@
 #include <wx/dialog.h>
 
 #include "core/engine/TCanvasImage.h"
-#include "plugin/ui/TDialogContent.h"
+#include "ui/hosted/TDialogContent.h"
 
 class TMainDialog : public wxDialog {
 public:
