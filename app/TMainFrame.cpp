@@ -101,6 +101,11 @@ TMainFrame::TMainFrame(const wxString& title, const wxPoint& position, const wxS
   document_ = std::make_unique<TCanvasDocument>(*panel_, *sink_, *dialogs_);
   panel_->SetSavePrompt([this] { return document_->PromptSaveCanvas(); });
 
+  // A window manager may place the first window of a program by its own rules however the
+  // program asked (openbox puts it at the top left): the placement it chose is undone once.
+  requested_ = wxRect(position, GetSize());
+  placing_ = position != wxDefaultPosition;
+  Bind(wxEVT_MOVE, &TMainFrame::OnFirstMove, this);
   Bind(wxEVT_CLOSE_WINDOW, &TMainFrame::OnClose, this);
   Bind(wxEVT_CHAR_HOOK, &TMainFrame::OnCharHook, this);
   Bind(wxEVT_MENU, &TMainFrame::OnMenu, this, M::kFirst, M::kLast);
@@ -159,6 +164,18 @@ void TMainFrame::OnClose(wxCloseEvent& event) {
   }
   panel_->SetSavePrompt(nullptr);
   Destroy();
+}
+
+void TMainFrame::DoSetSize(int x, int y, int width, int height, int sizeFlags) {
+  placing_ = false;
+  wxFrame::DoSetSize(x, y, width, height, sizeFlags);
+}
+
+void TMainFrame::OnFirstMove(wxMoveEvent& event) {
+  event.Skip();
+  if (!placing_ || !IsShown()) return;
+  placing_ = false;
+  if (GetPosition() != requested_.GetPosition()) CallAfter([this] { SetSize(requested_); });
 }
 
 void TMainFrame::OnCharHook(wxKeyEvent& event) {

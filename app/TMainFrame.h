@@ -13,6 +13,7 @@ class TSettingsStore;
 class wxCloseEvent;
 class wxCommandEvent;
 class wxKeyEvent;
+class wxMoveEvent;
 class wxUpdateUIEvent;
 
 class TMainFrame : public wxFrame {
@@ -31,9 +32,14 @@ public:
   // (share/tessaran in an install tree, the build folder when run from a build).
   static wxString FindBaseDirectory();
 
+protected:
+  // A size or position set by the program ends the wait for the window manager's placement.
+  void DoSetSize(int x, int y, int width, int height, int sizeFlags) override;
+
 private:
   void BuildMenus();
   void OnClose(wxCloseEvent& event);
+  void OnFirstMove(wxMoveEvent& event);
   void OnCharHook(wxKeyEvent& event);
   void OnUpdateUI(wxUpdateUIEvent& event);
   void OnMenu(wxCommandEvent& event);
@@ -46,4 +52,7 @@ private:
   TCanvasDialogs* dialogs_;
   TPlugPanel* panel_ = nullptr;
   std::unique_ptr<TCanvasDocument> document_;
+  // Where the window was asked to open, until the window manager has placed it.
+  wxRect requested_;
+  bool placing_ = false;
 };

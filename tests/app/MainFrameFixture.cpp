@@ -42,7 +42,7 @@ void MainFrameTest::SetUp() {
     auto store = OpenStore();
     PrepareSettings(*store);
   }
-  MakeFrame();
+  MakeFrame(StartPlacement());
 }
 
 void MainFrameTest::TearDown() {
@@ -52,6 +52,17 @@ void MainFrameTest::TearDown() {
     frame = nullptr;
   }
   windowrig::Pump(50);
+}
+
+void ManagedMainFrameTest::SetUp() {
+  managed = std::make_unique<windowrig::ManagedDisplay>();
+  if (!managed->ok()) GTEST_FAIL() << managed->error();
+  MainFrameTest::SetUp();
+}
+
+void ManagedMainFrameTest::TearDown() {
+  MainFrameTest::TearDown();
+  managed.reset();
 }
 
 void MainFrameTest::PrepareSettings(TSettingsStore& store) {

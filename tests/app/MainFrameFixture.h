@@ -39,6 +39,8 @@ protected:
   void TearDown() override;
 
   virtual void PrepareSettings(TSettingsStore& store);
+  // Where SetUp opens the main window.
+  virtual wxRect StartPlacement() { return wxRect(0, 0, 1280, 800); }
   std::unique_ptr<TSettingsStore> OpenStore() const;
   // Opens the main window (SetUp does this) at the placement, or at 1280 x 800 by default.
   void MakeFrame(const wxRect& placement = wxRect(0, 0, 1280, 800));
@@ -61,6 +63,15 @@ protected:
   windowrig::RecordingSink sink;
   ScriptedDialogs dialogs;
   TMainFrame* frame = nullptr;
+};
+
+// The same under a window manager (openbox), started before the main window opens.
+class ManagedMainFrameTest : public MainFrameTest {
+protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  std::unique_ptr<windowrig::ManagedDisplay> managed;
 };
 
 bool SameImage(const TBitmap3U8& a, const TBitmap3U8& b);

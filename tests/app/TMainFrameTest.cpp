@@ -301,3 +301,32 @@ TEST_F(MainFrameTest, UpdateEventsOfThePanelsOwnWindowsAreNotTakenForMenuItems) 
 }
 
 }  // namespace
+
+namespace {
+
+// A stored placement is where the program opens under a window manager, which places a new
+// window by its own rules unless told otherwise after it has taken the window.
+class PlacedMainFrameTest : public ManagedMainFrameTest {
+protected:
+  void PrepareSettings(TSettingsStore& store) override {
+    MainFrameTest::PrepareSettings(store);
+    store.WriteWindowPlacement(150, 100, 900, 640);
+  }
+  wxRect StartPlacement() override { return FramePlacement(*OpenStore(), wxRect(0, 0, 1280, 1024)); }
+};
+
+TEST_F(PlacedMainFrameTest, OpensAtTheStoredPlacementUnderAWindowManager) {
+  ASSERT_EQ(StartPlacement(), wxRect(150, 100, 900, 640));
+  EXPECT_TRUE(PumpUntil([&] { return frame->GetRect() == wxRect(150, 100, 900, 640); }, 2000))
+      << frame->GetRect().x << "," << frame->GetRect().y << " " << frame->GetRect().width << "x"
+      << frame->GetRect().height;
+  // And that is what the next start finds.
+  frame->Move(200, 120);
+  Pump(200);
+  ASSERT_TRUE(CloseFrame());
+  int32_t x = 0, y = 0, w = 0, h = 0;
+  ASSERT_TRUE(OpenStore()->ReadWindowPlacement(x, y, w, h));
+  EXPECT_EQ(wxRect(x, y, w, h), wxRect(200, 120, 900, 640));
+}
+
+}  // namespace

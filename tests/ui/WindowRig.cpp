@@ -13,6 +13,7 @@
 #include <wx/init.h>
 #include <wx/utils.h>
 
+#include "WindowManagerProcess.h"
 #include "XvfbServer.h"
 #include "support/TestSupport.h"
 
@@ -217,6 +218,24 @@ std::vector<std::string> FakeBrowser::Opened(size_t count, int timeoutMs) const 
 int RecordingSink::Show(const wxString& text, const wxString& caption, long style, wxWindow*) {
   messages.push_back({text, caption, style});
   return answer;
+}
+
+ManagedDisplay::ManagedDisplay() : manager_(std::make_unique<WindowManagerProcess>()) {
+  if (!EnsureApp(&error_)) return;
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) {
+    error_ = "no test display";
+    return;
+  }
+  ok_ = manager_->Start(display);
+  if (!ok_) error_ = manager_->error();
+  // The toolkit learns of the manager from the root window's properties.
+  Pump(100);
+}
+
+ManagedDisplay::~ManagedDisplay() {
+  manager_->Stop();
+  if (wxTheApp) Pump(50);
 }
 
 void KeepScreenshot(wxWindow* window, const std::string& name) {

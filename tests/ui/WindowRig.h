@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@
 
 #include "core/image/TBitmap3U8.h"
 #include "ui/TMessageSink.h"
+
+class WindowManagerProcess;
 
 namespace windowrig {
 
@@ -87,6 +90,24 @@ private:
   std::string dir_;
   std::string record_;
   std::string oldPath_;
+};
+
+// A window manager (openbox) on the test display for the scope's lifetime, for tests whose
+// behaviour depends on one (placement, full screen, focus); windows shown meanwhile are placed,
+// decorated and focused by it. Without one, ok() is false and error() says why.
+class ManagedDisplay {
+public:
+  ManagedDisplay();
+  ~ManagedDisplay();
+  ManagedDisplay(const ManagedDisplay&) = delete;
+  ManagedDisplay& operator=(const ManagedDisplay&) = delete;
+  bool ok() const { return ok_; }
+  const std::string& error() const { return error_; }
+
+private:
+  std::unique_ptr<WindowManagerProcess> manager_;
+  bool ok_ = false;
+  std::string error_;
 };
 
 // Message sink that records every message and answers with a preset button.
