@@ -97,7 +97,10 @@ bool TBoundaryMembrane::save(const TBitmap3& canvas, const TRect& rect, int32_t 
     if (!saveStrip(strips_[side], canvas, ring[side])) return false;
     if (!saveStrip(lines_[side], canvas, active_[side] ? line[side] : TRect{})) return false;
     try {
-      if (active_[side]) prefix_[side].resize(3 * (static_cast<size_t>(sideLength(side)) + 1));
+      if (active_[side]) {
+        prefix_[side].resize(3 * (static_cast<size_t>(sideLength(side)) + 1));
+        savedPrefix_[side].resize(prefix_[side].size());
+      }
     } catch (const std::bad_alloc&) {
       return false;
     }
@@ -153,13 +156,17 @@ void TBoundaryMembrane::measure(const TBitmap3& canvas) {
     const bool vertical = side == kLeft || side == kRight;
     const TBitmap3& line = *lines_[side].image;
     double* sum = prefix_[side].data();
+    double* savedSum = savedPrefix_[side].data();
     sum[0] = sum[1] = sum[2] = 0;
+    savedSum[0] = savedSum[1] = savedSum[2] = 0;
     for (int32_t i = 0; i < n; ++i) {
       const TPoint p = outsidePixel(side, i);
       const T* now = reinterpret_cast<const T*>(canvas.PixelPtr(Wrap(p.x, canvasWidth_), Wrap(p.y, canvasHeight_)));
       const T* was = reinterpret_cast<const T*>(vertical ? line.PixelPtr(0, i) : line.PixelPtr(i, 0));
-      for (int c = 0; c < 3; ++c)
+      for (int c = 0; c < 3; ++c) {
         sum[3 * (i + 1) + c] = sum[3 * i + c] + (static_cast<double>(was[c]) - static_cast<double>(now[c]));
+        savedSum[3 * (i + 1) + c] = savedSum[3 * i + c] + static_cast<double>(was[c]);
+      }
     }
   }
 }
@@ -167,54 +174,77 @@ void TBoundaryMembrane::measure(const TBitmap3& canvas) {
 template <typename T>
 void TBoundaryMembrane::correct(TBitmap3& canvas, const int32_t bands[4]) {
   constexpr bool kInteger = static_cast<T>(0.5) == 0;
-  const float maxValue = static_cast<float>(canvas.GetMaxValueExact());
   const int32_t w = rect_.Width(), h = rect_.Height();
   const int32_t lengths[4] = {h, w, h, w};
   float inverseBand[4];
   for (int side = 0; side < 4; ++side) inverseBand[side] = bands[side] > 0 ? 1.0f / static_cast<float>(bands[side]) : 0;
 
   // A side's change averaged over 2d + 1 positions along it around position at, faded with depth
-  // d as (1 - d / band)^2. Returns that factor.
-  auto extension = [&](int side, int32_t d, int32_t at, float out[3]) {
+  // d as (1 - d / band)^2, and the saved outside values averaged over the same positions. Returns
+  // the fade factor.
+  auto extension = [&](int side, int32_t d, int32_t at, float out[3], float outside[3]) {
     const int32_t lo = std::max(0, at - d), hi = std::min(lengths[side] - 1, at + d);
     const double* sum = prefix_[side].data();
+    const double* savedSum = savedPrefix_[side].data();
     const float fade = 1.0f - static_cast<float>(d) * inverseBand[side];
     const float falloff = fade * fade;
-    const float scale = falloff / static_cast<float>(hi - lo + 1);
-    for (int c = 0; c < 3; ++c) out[c] = scale * static_cast<float>(sum[3 * (hi + 1) + c] - sum[3 * lo + c]);
+    const float count = static_cast<float>(hi - lo + 1);
+    const float scale = falloff / count;
+    for (int c = 0; c < 3; ++c) {
+      out[c] = scale * static_cast<float>(sum[3 * (hi + 1) + c] - sum[3 * lo + c]);
+      outside[c] = static_cast<float>(savedSum[3 * (hi + 1) + c] - savedSum[3 * lo + c]) / count;
+    }
     return falloff;
   };
-  auto add = [&](T* px, const float change[3]) {
+  // Moves px towards the outside value by the share of change that points there: the pixel ends on
+  // the way from its generated value to the outside value, never beyond either.
+  auto add = [&](T* px, const float change[3], const float outside[3]) {
+    float along = 0, length = 0;
+    float way[3];
     for (int c = 0; c < 3; ++c) {
-      const float v = std::min(std::max(static_cast<float>(px[c]) + change[c], 0.0f), maxValue);
+      way[c] = outside[c] - static_cast<float>(px[c]);
+      along += change[c] * way[c];
+      length += way[c] * way[c];
+    }
+    if (along <= 0.0f || length <= 0.0f) return;
+    const float share = std::min(along / length, 1.0f);
+    for (int c = 0; c < 3; ++c) {
+      const float v = static_cast<float>(px[c]) + share * way[c];
       px[c] = kInteger ? static_cast<T>(v + 0.5f) : static_cast<T>(v);
     }
   };
+
   // Where the bands of two sides meet: their extensions mixed with weights that vanish at each
   // band's end and grow without bound towards its side, so that every side is met exactly.
   auto mixed = [&](T* px, int32_t dx, int32_t dy) {
     const int32_t depth[4] = {dx, dy, w - 1 - dx, h - 1 - dy};
     bool exact = false;
     for (int side = 0; side < 4; ++side) exact |= depth[side] == 0 && bands[side] > 0;
-    float acc[3] = {0, 0, 0}, part[3];
+    float acc[3] = {0, 0, 0}, accOutside[3] = {0, 0, 0}, part[3], partOutside[3];
     float weightSum = 0;
     for (int side = 0; side < 4; ++side) {
       const int32_t d = depth[side];
       if (d >= bands[side] || (exact && d != 0)) continue;
-      const float falloff = extension(side, d, side == kLeft || side == kRight ? dy : dx, part);
+      const float falloff = extension(side, d, side == kLeft || side == kRight ? dy : dx, part, partOutside);
       const float weight = exact ? 1.0f : falloff / static_cast<float>(d * d);
-      for (int c = 0; c < 3; ++c) acc[c] += weight * part[c];
+      for (int c = 0; c < 3; ++c) {
+        acc[c] += weight * part[c];
+        accOutside[c] += weight * partOutside[c];
+      }
       weightSum += weight;
     }
     if (weightSum <= 0) return;
-    for (int c = 0; c < 3; ++c) acc[c] /= weightSum;
-    add(px, acc);
+    for (int c = 0; c < 3; ++c) {
+      acc[c] /= weightSum;
+      accOutside[c] /= weightSum;
+    }
+    add(px, acc, accOutside);
   };
 
   const int32_t leftEnd = bands[kLeft];
   const int32_t rightStart = std::max(leftEnd, w - bands[kRight]);
   const bool sidesMeet = w - bands[kRight] < leftEnd;  // a rectangle one pixel wide
-  float change[3];
+  float change[3], outside[3];
   for (int32_t dy = 0; dy < h; ++dy) {
     T* row = reinterpret_cast<T*>(canvas.PixelPtr(rect_.left, rect_.top + dy));
     const bool inTop = dy < bands[kTop], inBottom = h - 1 - dy < bands[kBottom];
@@ -222,20 +252,20 @@ void TBoundaryMembrane::correct(TBitmap3& canvas, const int32_t bands[4]) {
       for (int32_t dx = 0; dx < w; ++dx) mixed(row + 3 * dx, dx, dy);
     } else if (!inTop && !inBottom) {
       for (int32_t dx = 0; dx < leftEnd; ++dx) {
-        extension(kLeft, dx, dy, change);
-        add(row + 3 * dx, change);
+        extension(kLeft, dx, dy, change, outside);
+        add(row + 3 * dx, change, outside);
       }
       for (int32_t dx = rightStart; dx < w; ++dx) {
-        extension(kRight, w - 1 - dx, dy, change);
-        add(row + 3 * dx, change);
+        extension(kRight, w - 1 - dx, dy, change, outside);
+        add(row + 3 * dx, change, outside);
       }
     } else {
       const int side = inTop ? kTop : kBottom;
       const int32_t d = inTop ? dy : h - 1 - dy;
       for (int32_t dx = 0; dx < leftEnd; ++dx) mixed(row + 3 * dx, dx, dy);
       for (int32_t dx = leftEnd; dx < rightStart; ++dx) {
-        extension(side, d, dx, change);
-        add(row + 3 * dx, change);
+        extension(side, d, dx, change, outside);
+        add(row + 3 * dx, change, outside);
       }
       for (int32_t dx = rightStart; dx < w; ++dx) mixed(row + 3 * dx, dx, dy);
     }

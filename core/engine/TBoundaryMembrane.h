@@ -11,6 +11,13 @@
 // so fine differences die out within a few pixels while broad offsets fade slowly, a cheap stand-
 // in for the harmonic (membrane) interpolation of D. Near a corner the sides' extensions are
 // mixed with weights that keep each side exact on its own first row.
+//
+// A seam that ran outside the rectangle leaves content of the seed there, which the restore takes
+// away again; D then holds the difference of two contents rather than an offset. Added as it is, it
+// would carry that difference into the rectangle as a colour neither side has (moss beyond the
+// side turns the grey stones inside lilac). So each pixel only follows the part of the extension
+// that points from its own colour to the saved outside colour (averaged over the same positions
+// as D), and no further than that colour: it ends between the two.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -34,10 +41,10 @@ public:
   // rect must lie inside the canvas and be non-empty. False, with nothing saved, for bad
   // arguments or when memory runs out.
   bool save(const TBitmap3& canvas, const TRect& rect, int32_t reachX, int32_t reachY, uint32_t tiling);
-  // Adds the extension of each side's change to the inside of rect within bandX columns of the
-  // left and right side and bandY rows of the top and bottom side (each at most half the rect's
-  // size, at least 1; 0 adds nothing), clamped to the sample range, then restores the saved
-  // pixels. canvas is the one given to save, of the same size and sample type.
+  // Moves the inside of rect within bandX columns of the left and right side and bandY rows of
+  // the top and bottom side (each at most half the rect's size, at least 1; 0 moves nothing) by
+  // the extension of each side's change, as far as it leads towards the saved outside colour, then
+  // restores the saved pixels. canvas is the one given to save, of the same size and sample type.
   void apply(TBitmap3& canvas, int32_t bandX, int32_t bandY);
   // Restores the saved pixels outside rect only.
   void restore(TBitmap3& canvas) const;
@@ -72,4 +79,5 @@ private:
   TStrip strips_[4];  // the ring: top and bottom with the corners, left and right beside rect
   TStrip lines_[4];   // the pixels just outside each side
   std::vector<double> prefix_[4];  // per side: running sums of the change, 3 channels interleaved
+  std::vector<double> savedPrefix_[4];  // per side: running sums of the saved line, likewise
 };

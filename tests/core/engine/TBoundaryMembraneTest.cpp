@@ -37,10 +37,9 @@ void Set(TBitmap3& im, int32_t x, int32_t y, int c, double v) {
   }
 }
 
-// The known canvas and what a generation writes into the rectangle; 60..159 and 80..169, so
-// that changes of +-20 never reach the sample range's ends.
-double Known(int32_t x, int32_t y, int c) { return 60 + (x * 7 + y * 13 + c * 29) % 100; }
-double Generated(int32_t x, int32_t y, int c) { return 80 + (x * 11 + y * 5 + c * 17) % 90; }
+// The known canvas: one level per channel, so that the outside around any stretch of a side has
+// that level.
+double Known(int32_t, int32_t, int c) { return 150 - 10 * c; }
 
 bool Inside(const TRect& r, int32_t x, int32_t y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
 
@@ -51,16 +50,21 @@ int32_t AxisDistance(int32_t v, int32_t lo, int32_t hi, int32_t size, bool wraps
   return std::min(((lo - v) % size + size) % size, ((v - hi + 1) % size + size) % size);
 }
 
+using TChange = std::function<double(int32_t, int32_t, int)>;
+
 struct TFixture {
   std::unique_ptr<TBitmap3> canvas;
+  std::unique_ptr<TBitmap3> generated;  // the canvas as the generation left it
   TBoundaryMembrane membrane;
   TRect rect;
   uint32_t tiling = 0;
 
   void make(TSampleType type, const TRect& r, uint32_t t) {
     canvas = NewBitmap3(type);
-    ASSERT_TRUE(canvas);
+    generated = NewBitmap3(type);
+    ASSERT_TRUE(canvas && generated);
     ASSERT_TRUE(canvas->Create(kW, kH, 255));
+    ASSERT_TRUE(generated->Create(kW, kH, 255));
     rect = r;
     tiling = t;
     for (int32_t y = 0; y < kH; ++y)
@@ -68,23 +72,48 @@ struct TFixture {
         for (int c = 0; c < 3; ++c) Set(*canvas, x, y, c, Known(x, y, c));
     ASSERT_TRUE(membrane.save(*canvas, rect, kReach, kReach, tiling));
   }
-  // What pasting does: new content inside, and the pixels outside within reach changed by
-  // -change(x, y, c), so that the saved value minus the current one is change.
-  void generate(const std::function<double(int32_t, int32_t, int)>& change) {
+  // The pixel just beyond a side, level with (x, y), wrapped into the canvas.
+  TPoint beyond(int side, int32_t x, int32_t y) const {
+    const TPoint p = side == 0 ? TPoint{rect.left - 1, y}
+                     : side == 1 ? TPoint{x, rect.top - 1}
+                     : side == 2 ? TPoint{rect.right, y}
+                                 : TPoint{x, rect.bottom};
+    return {(p.x % kW + kW) % kW, (p.y % kH + kH) % kH};
+  }
+  // What pasting does: the pixels outside within reach become their known value less change, and
+  // the new content inside continues what it left just beyond the nearest side that has an
+  // outside (the mean over sides equally near).
+  void generate(const TChange& change) {
     for (int32_t y = 0; y < kH; ++y)
       for (int32_t x = 0; x < kW; ++x) {
+        if (Inside(rect, x, y)) continue;
         const bool near = AxisDistance(x, rect.left, rect.right, kW, tiling & kTilingHorizontal) <= kReach &&
                           AxisDistance(y, rect.top, rect.bottom, kH, tiling & kTilingVertical) <= kReach;
+        if (near)
+          for (int c = 0; c < 3; ++c) Set(*canvas, x, y, c, Known(x, y, c) - change(x, y, c));
+      }
+    for (int32_t y = rect.top; y < rect.bottom; ++y)
+      for (int32_t x = rect.left; x < rect.right; ++x) {
+        const int32_t depth[4] = {x - rect.left, y - rect.top, rect.right - 1 - x, rect.bottom - 1 - y};
+        int32_t nearest = 1 << 30;
+        for (int side = 0; side < 4; ++side)
+          if (membrane.sideActive(side)) nearest = std::min(nearest, depth[side]);
         for (int c = 0; c < 3; ++c) {
-          if (Inside(rect, x, y))
-            Set(*canvas, x, y, c, Generated(x, y, c));
-          else if (near)
-            Set(*canvas, x, y, c, Known(x, y, c) - change(x, y, c));
+          double sum = 0;
+          int count = 0;
+          for (int side = 0; side < 4; ++side) {
+            if (!membrane.sideActive(side) || depth[side] != nearest) continue;
+            const TPoint b = beyond(side, x, y);
+            sum += Known(b.x, b.y, c) - change(b.x, b.y, c);
+            ++count;
+          }
+          Set(*canvas, x, y, c, count > 0 ? sum / count : Known(x, y, c) - 20);
         }
       }
+    generated->CopyFrom(*canvas);
   }
   // Added by the fit at (x, y).
-  double correction(int32_t x, int32_t y, int c) const { return At(*canvas, x, y, c) - Generated(x, y, c); }
+  double correction(int32_t x, int32_t y, int c) const { return At(*canvas, x, y, c) - At(*generated, x, y, c); }
   void expectOutsideUnchanged() const {
     for (int32_t y = 0; y < kH; ++y)
       for (int32_t x = 0; x < kW; ++x) {
@@ -163,6 +192,36 @@ TEST(TBoundaryMembraneTest, FineChangesFadeWithinAFewPixels) {
     EXPECT_EQ(f.correction(f.rect.left, 28, c), 0);
     EXPECT_EQ(f.correction(f.rect.right - 1, 28, c), 0);
     EXPECT_EQ(f.correction(32, f.rect.bottom - 1, c), 0);
+  }
+}
+
+// Seams that ran outside the rectangle leave the seed's content there: moss beyond a grey stone
+// wall, and the change (wall minus moss) is no offset but the difference of two contents. Where the
+// new content inside is not the moss it would turn lilac; the fit only moves each pixel part of the
+// way towards the wall's colour, so every pixel ends between its own colour and the wall's.
+TEST(TBoundaryMembraneTest, ChangesOnlyPullTowardsTheOutsideColour) {
+  static const double kMoss[3] = {90, 120, 50};
+  TFixture f;
+  f.make(kSampleU8, {16, 12, 48, 36}, 0);
+  f.generate([](int32_t x, int32_t y, int c) { return Known(x, y, c) - kMoss[c]; });
+  // Inside: pink-grey stones in the left half, moss in the right half.
+  for (int32_t y = f.rect.top; y < f.rect.bottom; ++y)
+    for (int32_t x = f.rect.left; x < f.rect.right; ++x)
+      for (int c = 0; c < 3; ++c) Set(*f.canvas, x, y, c, x < 32 ? 160 - 10 * (c == 1) : kMoss[c]);
+  f.generated->CopyFrom(*f.canvas);
+  f.membrane.apply(*f.canvas, kBand, kBand);
+  f.expectOutsideUnchanged();
+  for (int32_t y = f.rect.top; y < f.rect.bottom; ++y)
+    for (int32_t x = f.rect.left; x < f.rect.right; ++x)
+      for (int c = 0; c < 3; ++c) {
+        const double was = At(*f.generated, x, y, c), wall = Known(x, y, c);
+        ASSERT_GE(At(*f.canvas, x, y, c), std::min(was, wall) - 0.5) << x << "," << y << " c" << c;
+        ASSERT_LE(At(*f.canvas, x, y, c), std::max(was, wall) + 0.5) << x << "," << y << " c" << c;
+      }
+  // The moss along the sides takes the wall's colour on the first row and column.
+  for (int c = 0; c < 3; ++c) {
+    EXPECT_NEAR(At(*f.canvas, 40, f.rect.top, c), Known(40, f.rect.top, c), 0.5);
+    EXPECT_NEAR(At(*f.canvas, f.rect.right - 1, 24, c), Known(f.rect.right - 1, 24, c), 0.5);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "SynthesisFixtures.h"
 #include "core/engine/TSynthesizerTestAccess.h"
@@ -129,6 +130,143 @@ TEST(TSynthesisQualityTest, SubRectangleContinuesTheKnownContentAndLeavesItUncha
     for (int side = 0; side < 4; ++side)
       EXPECT_LE(steps[side], 1.2 * interior[side])
           << kSides[side] << ": step " << steps[side] << ", interior " << interior[side];
+  }
+}
+
+// Chroma (blue and red difference, in levels) averaged over the k x k window around each pixel;
+// the windows are clipped at the image's edges.
+struct TLocalChroma {
+  int32_t width = 0, height = 0;
+  std::vector<float> cb, cr;
+
+  TLocalChroma(const TBitmap3U8& im, int32_t k) : width(im.GetWidth()), height(im.GetHeight()) {
+    const size_t stride = static_cast<size_t>(width) + 1;
+    std::vector<double> sumB(stride * (height + 1), 0.0), sumR(sumB.size(), 0.0);
+    for (int32_t y = 0; y < height; ++y)
+      for (int32_t x = 0; x < width; ++x) {
+        const uint8_t* p = im.PixelPtr(x, y);
+        const double luma = 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
+        const size_t i = (y + 1) * stride + x + 1;
+        sumB[i] = 0.564 * (p[2] - luma) + sumB[i - 1] + sumB[i - stride] - sumB[i - stride - 1];
+        sumR[i] = 0.713 * (p[0] - luma) + sumR[i - 1] + sumR[i - stride] - sumR[i - stride - 1];
+      }
+    cb.resize(static_cast<size_t>(width) * height);
+    cr.resize(cb.size());
+    for (int32_t y = 0; y < height; ++y)
+      for (int32_t x = 0; x < width; ++x) {
+        const int32_t x0 = std::max(x - k / 2, 0), x1 = std::min(x + k / 2 + 1, width);
+        const int32_t y0 = std::max(y - k / 2, 0), y1 = std::min(y + k / 2 + 1, height);
+        auto box = [&](const std::vector<double>& sum) {
+          return sum[y1 * stride + x1] - sum[y0 * stride + x1] - sum[y1 * stride + x0] + sum[y0 * stride + x0];
+        };
+        const double n = static_cast<double>(x1 - x0) * (y1 - y0);
+        cb[y * width + x] = static_cast<float>(box(sumB) / n);
+        cr[y * width + x] = static_cast<float>(box(sumR) / n);
+      }
+  }
+};
+
+// The chroma plane in whole levels, marked within a radius of every colour added.
+class TChromaSet {
+public:
+  explicit TChromaSet(int32_t radius) : radius_(radius), cells_(256 * 256, 0) {}
+  void add(float cb, float cr) {
+    const int32_t u = Cell(cb), v = Cell(cr);
+    for (int32_t dv = -radius_; dv <= radius_; ++dv)
+      for (int32_t du = -radius_; du <= radius_; ++du)
+        if (du * du + dv * dv <= radius_ * radius_ && u + du >= 0 && u + du < 256 && v + dv >= 0 && v + dv < 256)
+          cells_[(v + dv) * 256 + u + du] = 1;
+  }
+  bool has(float cb, float cr) const { return cells_[Cell(cr) * 256 + Cell(cb)] != 0; }
+
+private:
+  static int32_t Cell(float c) { return std::clamp(static_cast<int32_t>(std::lround(c)) + 128, 0, 255); }
+  int32_t radius_;
+  std::vector<uint8_t> cells_;
+};
+
+// A rectangle of a stone wall filled from a photograph of cobbles with moss: the band along the
+// rectangle's sides, where the fill is fitted to the wall, holds no colour blob that neither the
+// wall near the rectangle nor the seed has. Seams that ran outside the rectangle used to leave moss
+// there, and fitting the fill to the restored wall carried "wall minus moss" in: lilac glows on the
+// grey cobbles. Colours are compared as chroma averaged over 9 x 9 windows, so single pixels and
+// blends of the two sides pass; an unexplained area of 12 pixels or more fails.
+TEST(TSynthesisQualityTest, SelectionFillFromAnotherPhotographAddsNoColourOfItsOwn) {
+  REQUIRE_TEXTURE(wallPath, "stone.jpg");
+  REQUIRE_TEXTURE(seedPath, "cobblestone.jpg");
+  auto wall = synthesis::LoadResized(wallPath, 800, 600);
+  auto seed = synthesis::LoadResized(seedPath, 383, 383);
+  ASSERT_TRUE(wall && seed);
+  constexpr int32_t kWindow = 9, kRadius = 6, kBand = 48, kReach = 64, kLargestBlob = 12;
+  TChromaSet seedColours(kRadius);
+  const TLocalChroma seedChroma(*seed, kWindow);
+  for (int32_t y = kWindow / 2; y + kWindow / 2 < seed->GetHeight(); ++y)
+    for (int32_t x = kWindow / 2; x + kWindow / 2 < seed->GetWidth(); ++x)
+      seedColours.add(seedChroma.cb[y * seed->GetWidth() + x], seedChroma.cr[y * seed->GetWidth() + x]);
+
+  // The reported rectangle, the four corners and a small one in the middle.
+  const TRect rects[] = {{188, 147, 465, 369}, {0, 0, 300, 250},   {520, 380, 800, 600},
+                         {0, 350, 330, 600},   {560, 0, 800, 180}, {300, 200, 420, 330}};
+  for (const TRect& r : rects) {
+    for (uint32_t run = 1; run <= 2; ++run) {
+      SCOPED_TRACE(std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+                   std::to_string(r.bottom) + " run " + std::to_string(run));
+      TRig rig;
+      ASSERT_TRUE(rig.synthesizer.addSeed(seed.get(), nullptr, 0, 0, 0));
+      rig.makeCanvas(800, 600);
+      rig.canvas.image->CopyFrom(*wall);
+      rig.canvas.mask->Fill(255);
+      ASSERT_EQ(rig.generate(r, 0, run), kGenerateOk);
+      const TBitmap3U8& im = *rig.canvas.image;
+      const int32_t w = im.GetWidth(), h = im.GetHeight();
+      const TLocalChroma chroma(im, kWindow);
+
+      // The colours of the seed and of the wall near the rectangle (windows wholly outside it).
+      TChromaSet known = seedColours;
+      for (int32_t y = kWindow / 2; y + kWindow / 2 < h; ++y)
+        for (int32_t x = kWindow / 2; x + kWindow / 2 < w; ++x) {
+          const TRect window{x - kWindow / 2, y - kWindow / 2, x + kWindow / 2 + 1, y + kWindow / 2 + 1};
+          const bool apart = window.right <= r.left || window.left >= r.right || window.bottom <= r.top ||
+                             window.top >= r.bottom;
+          const int32_t gap = std::max({r.left - x, x - r.right + 1, r.top - y, y - r.bottom + 1});
+          if (apart && gap <= kReach) known.add(chroma.cb[y * w + x], chroma.cr[y * w + x]);
+        }
+
+      // Band pixels whose colour is unexplained, and the largest 4-connected area of them.
+      std::vector<uint8_t> odd(static_cast<size_t>(w) * h, 0);
+      for (int32_t y = r.top; y < r.bottom; ++y)
+        for (int32_t x = r.left; x < r.right; ++x) {
+          int32_t depth = kBand + 1;  // to the nearest side with wall beyond it
+          if (r.left > 0) depth = std::min(depth, x - r.left);
+          if (r.top > 0) depth = std::min(depth, y - r.top);
+          if (r.right < w) depth = std::min(depth, r.right - 1 - x);
+          if (r.bottom < h) depth = std::min(depth, r.bottom - 1 - y);
+          if (depth <= kBand && !known.has(chroma.cb[y * w + x], chroma.cr[y * w + x])) odd[y * w + x] = 1;
+        }
+      int32_t largest = 0;
+      std::vector<int32_t> stack;
+      for (int32_t start = 0; start < w * h; ++start) {
+        if (odd[start] != 1) continue;
+        int32_t area = 0;
+        stack.assign(1, start);
+        odd[start] = 2;
+        while (!stack.empty()) {
+          const int32_t i = stack.back();
+          stack.pop_back();
+          ++area;
+          const int32_t x = i % w, y = i / w;
+          const int32_t next[4] = {x > 0 ? i - 1 : -1, x + 1 < w ? i + 1 : -1, y > 0 ? i - w : -1,
+                                   y + 1 < h ? i + w : -1};
+          for (int32_t n : next)
+            if (n >= 0 && odd[n] == 1) {
+              odd[n] = 2;
+              stack.push_back(n);
+            }
+        }
+        largest = std::max(largest, area);
+      }
+      EXPECT_LT(largest, kLargestBlob) << "pixels of a colour neither the wall nor the seed has";
+    }
   }
 }
 
