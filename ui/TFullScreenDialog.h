@@ -30,6 +30,7 @@ private:
   void OnCaptureLost(wxMouseCaptureLostEvent& event);
 
   const wxBitmap& picture_;
+  wxWindow* view_ = nullptr;
   int tiling_;
   wxPoint press_{-1, -1};
   wxPoint offset_{0, 0};
