@@ -1,5 +1,8 @@
 #include "app/CanvasFileFormats.h"
 
+#include <wx/filename.h>
+#include <wx/tokenzr.h>
+
 namespace {
 
 struct TSaveFilter {
@@ -16,7 +19,7 @@ constexpr TSaveFilter kFilters[] = {
     {kFormatTiff, "TIFF (*.TIF;*.TIFF)|*.tif;*.tiff", "tif"},
 };
 constexpr int kFilterCount = static_cast<int>(sizeof(kFilters) / sizeof(kFilters[0]));
-constexpr int kJpegIndex = 1;
+constexpr int kPngIndex = 2;
 
 }  // namespace
 
@@ -30,14 +33,27 @@ wxString CanvasSaveWildcard() {
 }
 
 TImageFileFormat CanvasSaveFormat(int filterIndex) {
-  return filterIndex >= 0 && filterIndex < kFilterCount ? kFilters[filterIndex].format : kFormatJpeg;
+  return filterIndex >= 0 && filterIndex < kFilterCount ? kFilters[filterIndex].format : kFilters[kPngIndex].format;
 }
 
 int CanvasSaveFilterIndex(TImageFileFormat format) {
   for (int i = 0; i < kFilterCount; ++i) {
     if (kFilters[i].format == format) return i;
   }
-  return kJpegIndex;
+  return kPngIndex;
+}
+
+TImageFileFormat CanvasSaveFormatOfName(const wxString& path) {
+  const wxString ext = wxFileName(path).GetExt().Lower();
+  if (ext.empty()) return kFormatOther;
+  for (const TSaveFilter& f : kFilters) {
+    // The patterns after the bar: "*.jpg;*.jpeg;*.jpe".
+    wxStringTokenizer patterns(wxString(f.filter).AfterFirst('|'), ";");
+    while (patterns.HasMoreTokens()) {
+      if (patterns.GetNextToken().AfterFirst('.') == ext) return f.format;
+    }
+  }
+  return kFormatOther;
 }
 
 bool IsCanvasSaveFormat(TImageFileFormat format) {

@@ -69,11 +69,22 @@ bool TCanvasDocument::SaveCanvas(bool askName) {
     const wxString folder = config.ReadText(TSettingsKeys::kLastCanvasSaveFolder, wxString());
     const wxString name = fileName_.empty() ? wxString() : wxFileName(fileName_).GetFullName();
     if (!dialogs_.ChooseSavePath(&panel_, folder, name, filterIndex, chosen) || chosen.empty()) return false;
-    format = CanvasSaveFormat(filterIndex);
+    // A name that ends in a format's extension is written in that format, whatever the filter;
+    // any other name gets the filter's format and extension, so the file opens as what it is.
     wxFileName chosenName(chosen);
-    // A name typed without an extension gets the chosen format's, so the file opens as what it is.
-    if (!chosenName.HasExt()) chosenName.SetExt(CanvasSaveExtension(format));
+    format = CanvasSaveFormatOfName(chosen);
+    if (format == kFormatOther) {
+      format = CanvasSaveFormat(filterIndex);
+      chosenName.SetFullName(chosenName.GetFullName() + "." + CanvasSaveExtension(format));
+    }
     target = chosenName.GetFullPath();
+    // The dialog asked about the name as typed; a file under the completed name is asked about here.
+    if (target != chosen && wxFileExists(target) &&
+        sink_.Show(wxString::Format("A file named \"%s\" already exists.\nDo you want to replace it?",
+                                    chosenName.GetFullName()),
+                   "Save Canvas Image", wxYES_NO | wxICON_WARNING | wxCENTRE, &panel_) != wxYES) {
+      return false;
+    }
     config.WriteText(TSettingsKeys::kLastCanvasSaveFolder, chosenName.GetPath());
   }
   TCanvasImage& canvas = panel_.Canvas();

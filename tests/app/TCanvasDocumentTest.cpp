@@ -91,8 +91,8 @@ TEST(CanvasFileFormats, SaveFilterIndexFollowsTheFormatTable) {
     EXPECT_EQ(CanvasSaveFormat(i), formats[i]);
     EXPECT_EQ(CanvasSaveFilterIndex(formats[i]), i);
   }
-  EXPECT_EQ(CanvasSaveFilterIndex(kFormatGif), 1);
-  EXPECT_EQ(CanvasSaveFilterIndex(kFormatOther), 1);
+  EXPECT_EQ(CanvasSaveFilterIndex(kFormatGif), 2);
+  EXPECT_EQ(CanvasSaveFilterIndex(kFormatOther), 2);
   EXPECT_EQ(CanvasSaveWildcard(),
             "BMP (*.BMP)|*.bmp|JPEG (*.JPG;*.JPEG;*.JPE)|*.jpg;*.jpeg;*.jpe|PNG (*.PNG)|*.png|Targa "
             "(*.TGA;*.VDA;*.ICB;*.VST)|*.tga;*.vda;*.icb;*.vst|TIFF (*.TIF;*.TIFF)|*.tif;*.tiff");
@@ -113,7 +113,7 @@ TEST_F(MainFrameTest, NewCanvasTakesTheChosenSizeStoresItAndItsFirstSaveAsksForA
 
   Menu(M::kSaveCanvas);
   EXPECT_EQ(dialogs.saveCalls, 1);
-  EXPECT_EQ(dialogs.shownFilter, 1);  // JPEG for a canvas without a format
+  EXPECT_EQ(dialogs.shownFilter, 2);  // PNG for a canvas without a format
 
   // Cancelled size dialog: nothing changes.
   dialogs.sizeOk = false;
@@ -148,7 +148,7 @@ TEST_F(MainFrameTest, SaveAfterLoadWritesTheLoadedFileInItsFormatWithoutAsking) 
   EXPECT_EQ(entries, 2);  // settings and the canvas
 }
 
-TEST_F(MainFrameTest, ACanvasFromAFormatThatIsNotSavedAsksWithTheJpegFilter) {
+TEST_F(MainFrameTest, ACanvasFromAFormatThatIsNotSavedAsksWithThePngFilter) {
   // The image layer writes no GIF: the file library does, from a quantised picture.
   FIBITMAP* rgb = FreeImage_Allocate(64, 64, 24);
   ASSERT_NE(rgb, nullptr);
@@ -171,10 +171,10 @@ TEST_F(MainFrameTest, ACanvasFromAFormatThatIsNotSavedAsksWithTheJpegFilter) {
   dialogs.savePath = dir.file("out");  // no extension: the chosen format's is added
   Menu(M::kSaveCanvas);
   EXPECT_EQ(dialogs.saveCalls, 1);
-  EXPECT_EQ(dialogs.shownFilter, 1);
+  EXPECT_EQ(dialogs.shownFilter, 2);
   EXPECT_EQ(dialogs.proposedName, "canvas.gif");
-  EXPECT_TRUE(wxFileExists(wxString::FromUTF8(dir.file("out.jpg"))));
-  EXPECT_EQ(Document().Format(), kFormatJpeg);
+  EXPECT_TRUE(wxFileExists(wxString::FromUTF8(dir.file("out.png"))));
+  EXPECT_EQ(Document().Format(), kFormatPng);
 }
 
 TEST_F(MainFrameTest, FilesThatCannotBecomeTheCanvasLeaveItAndItsNameAlone) {
