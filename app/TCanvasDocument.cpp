@@ -36,13 +36,17 @@ void TCanvasDocument::Error(const wxString& text, const wxString& caption) {
 void TCanvasDocument::Forget() {
   fileName_.clear();
   format_ = kFormatOther;
-  panel_.ClearCanvasModified();
+  panel_.MarkCanvasSaved();
   shiftUnsaved_ = false;
 }
 
 void TCanvasDocument::Saved() {
-  panel_.ClearCanvasModified();
+  panel_.MarkCanvasSaved();
   shiftUnsaved_ = false;
+}
+
+bool TCanvasDocument::Unsaved() const {
+  return panel_.CanvasModified() || shiftUnsaved_ || panel_.Controls().canvas->ShiftChanged();
 }
 
 bool TCanvasDocument::PromptSaveCanvas() {

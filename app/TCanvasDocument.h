@@ -41,6 +41,8 @@ public:
   TImageFileFormat Format() const { return format_; }
   // A tiling shift of the canvas not saved yet.
   bool ShiftUnsaved() const { return shiftUnsaved_; }
+  // Whether the prompt would ask: a change since the canvas was saved or loaded, or a tiling shift.
+  bool Unsaved() const;
 
 private:
   void Forget();

@@ -6,6 +6,7 @@
 #include <wx/stdpaths.h>
 
 #include "app/TCanvasDialogs.h"
+#include "app/MainWindowTitle.h"
 #include "app/TCanvasDocument.h"
 #include "app/TMenuIds.h"
 #include "ui/EmbeddedPictures.h"
@@ -107,6 +108,7 @@ TMainFrame::TMainFrame(const wxString& title, const wxPoint& position, const wxS
   placing_ = position != wxDefaultPosition;
   Bind(wxEVT_MOVE, &TMainFrame::OnFirstMove, this);
   Bind(wxEVT_CLOSE_WINDOW, &TMainFrame::OnClose, this);
+  Bind(wxEVT_IDLE, &TMainFrame::OnIdle, this);
   Bind(wxEVT_CHAR_HOOK, &TMainFrame::OnCharHook, this);
   Bind(wxEVT_MENU, &TMainFrame::OnMenu, this, M::kFirst, M::kLast);
   Bind(wxEVT_UPDATE_UI, &TMainFrame::OnUpdateUI, this, M::kFirst, M::kLast);
@@ -176,6 +178,15 @@ void TMainFrame::OnFirstMove(wxMoveEvent& event) {
   if (!placing_ || !IsShown()) return;
   placing_ = false;
   if (GetPosition() != requested_.GetPosition()) CallAfter([this] { SetSize(requested_); });
+}
+
+void TMainFrame::OnIdle(wxIdleEvent& event) {
+  event.Skip();
+  if (!panel_ || !document_) return;
+  const TCanvasImage& canvas = panel_->Canvas();
+  const wxString title =
+      MainWindowTitle(document_->FileName(), canvas.Width(), canvas.Height(), document_->Unsaved());
+  if (GetTitle() != title) SetTitle(title);
 }
 
 void TMainFrame::OnCharHook(wxKeyEvent& event) {

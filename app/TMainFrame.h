@@ -12,6 +12,7 @@ class TPlugPanel;
 class TSettingsStore;
 class wxCloseEvent;
 class wxCommandEvent;
+class wxIdleEvent;
 class wxKeyEvent;
 class wxMoveEvent;
 class wxUpdateUIEvent;
@@ -40,6 +41,8 @@ private:
   void BuildMenus();
   void OnClose(wxCloseEvent& event);
   void OnFirstMove(wxMoveEvent& event);
+  // The title follows the canvas: file name, size and "*" while unsaved.
+  void OnIdle(wxIdleEvent& event);
   void OnCharHook(wxKeyEvent& event);
   void OnUpdateUI(wxUpdateUIEvent& event);
   void OnMenu(wxCommandEvent& event);

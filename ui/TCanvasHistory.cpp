@@ -60,6 +60,7 @@ bool TCanvasHistory::Record(const TCanvasImage& canvas, int32_t tilingSelection)
   else slot.mask.reset();
   slot.tileH = tilingSelection == 1 || tilingSelection == 3;
   slot.tileV = tilingSelection == 2 || tilingSelection == 3;
+  slot.state = ++lastState_;
   if (rotate) {
     // Slot 0 now holds the newest state: move it to the end, the others down one.
     TCanvasHistoryEntry newest = std::move(slots_[0]);

@@ -32,6 +32,9 @@ public:
   bool RestoreCurrent(TCanvasImage& canvas);
   void UpdateButtons();
 
+  // The number of the state shown now (0 with an empty history); a state keeps its number
+  // while it is in the history, and no other state ever gets it.
+  uint64_t CurrentState() const { return index_ >= 0 ? slots_[index_].state : 0; }
   bool CanUndo() const { return index_ > 0; }
   bool CanRedo() const { return index_ < last_; }
   int32_t Index() const { return index_; }
@@ -47,6 +50,7 @@ private:
   std::array<TCanvasHistoryEntry, kSlots> slots_;
   int32_t index_ = -1;
   int32_t last_ = -1;
+  uint64_t lastState_ = 0;
   TCanvasWindow* canvasWindow_ = nullptr;
   wxWindow* undoButton_ = nullptr;
   wxWindow* redoButton_ = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 // One recorded canvas state: pixels, the mask of valid content, and the tiling in force.
+#include <cstdint>
 #include <memory>
 
 #include "core/image/TBitmap1Core.h"
@@ -10,4 +11,6 @@ struct TCanvasHistoryEntry {
   std::unique_ptr<TBitmap1U8> mask;
   bool tileH = false;
   bool tileV = false;
+  // Tells recorded states apart: every Record gives a number never given before (0: none).
+  uint64_t state = 0;
 };

@@ -58,6 +58,8 @@ public:
   // Whether the tiling offset was dragged since the last query. Any pending drag is first
   // rolled into the pixels, so none is ever dropped.
   bool TakeShiftChanged();
+  // The same without clearing it.
+  bool ShiftChanged() const { return shiftChanged_; }
   // Rolls `mask` by exactly the whole-pixel offsets the canvas pixels were rolled by since the
   // last reset (pending drag flushed first); with reset that offset becomes zero. False when
   // the roll could not get its scratch memory (mask unchanged).

@@ -105,6 +105,7 @@ TPlugPanel::TPlugPanel(TCanvasImage* hostCanvas, wxWindow* parent, int width, in
   history_.SetControls(c.canvas, c.undo, c.redo);
   ApplySeedToControls(nullptr);
   history_.Record(*canvas_, c.tiling->GetSelection());
+  MarkCanvasSaved();
   UpdateEnabling();
 
   DragAcceptFiles(true);
@@ -551,16 +552,21 @@ void TPlugPanel::OnAddFromClipboard(wxCommandEvent&) { AddSeedFromClipboard(); }
 void TPlugPanel::OnFindSeedsOnline(wxCommandEvent&) { OpenInBrowser(BuildSeedImagesLink()); }
 void TPlugPanel::OnDel(wxCommandEvent&) { RemoveSelectedSeed(); }
 
+void TPlugPanel::MarkCanvasSaved() {
+  savedState_ = history_.CurrentState();
+  unrecorded_ = false;
+}
+
 void TPlugPanel::UndoCanvas() {
   if (IsGenerating()) return;
-  history_.Undo(*canvas_);
+  if (history_.Undo(*canvas_)) unrecorded_ = false;
   controls_->canvas->CanvasRestored();
   UpdateEnabling();
 }
 
 void TPlugPanel::RedoCanvas() {
   if (IsGenerating()) return;
-  history_.Redo(*canvas_);
+  if (history_.Redo(*canvas_)) unrecorded_ = false;
   controls_->canvas->CanvasRestored();
   UpdateEnabling();
 }
@@ -576,6 +582,7 @@ void TPlugPanel::CanvasReplaced() {
   c.canvas->FitForTiling(true, true);
   c.canvas->RefreshDisplay(false);
   history_.Record(*canvas_, c.tiling->GetSelection());
+  MarkCanvasSaved();
   pipeline_.SetCanvasSize(static_cast<uint32_t>(canvas_->Width()), static_cast<uint32_t>(canvas_->Height()));
   {
     wxBusyCursor busy;
@@ -865,7 +872,6 @@ void TPlugPanel::FinishJob(bool aborted) {
   c.canvas->SetRefreshBandAll();
   c.canvas->SetSelectEnabled(true);
   c.canvas->SetShiftEnabled(true);
-  if (!aborted) canvasModified_ = true;
 
   SetAcceleratorTable(TPanelAccelerators::Full());
   DragAcceptFiles(true);
@@ -873,16 +879,19 @@ void TPlugPanel::FinishJob(bool aborted) {
   ApplySeedToControls(selected >= 0 ? &seeds_[selected] : nullptr);
   c.generate->SetLabel("Generate");
   if (message) {
+    // The job may have written part of the canvas; that is in no recorded state.
+    unrecorded_ = true;
     c.canvas->RefreshDisplay(false);
     UpdateEnabling();
     if (!destroying_) ShowMessage(kGenerationErrorCaption, message, wxOK | wxICON_ERROR);
   } else if (aborted) {
-    history_.RestoreCurrent(*canvas_);
+    if (history_.RestoreCurrent(*canvas_)) unrecorded_ = false;
     c.canvas->CanvasRestored();
     c.canvas->RefreshDisplay(false);
   } else {
     lastTiling_ = c.tiling->GetSelection();
-    history_.Record(*canvas_, lastTiling_);
+    // Not recorded (no memory for the copy), the result is still a change.
+    if (!history_.Record(*canvas_, lastTiling_)) unrecorded_ = true;
     c.canvas->RefreshDisplay(false);
   }
   UpdateEnabling();

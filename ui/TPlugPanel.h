@@ -87,8 +87,12 @@ public:
   TCanvasHistory& History() { return history_; }
   TSettingsStore& Config() { return *config_; }
   int32_t SelectedSeed() const;
-  bool CanvasModified() const { return canvasModified_; }
-  void ClearCanvasModified() { canvasModified_ = false; }
+  // Whether the canvas differs from what was last saved or loaded: a state of the history other
+  // than that one is shown (undo and redo count as changes), or a failed generation left the
+  // canvas partly written.
+  bool CanvasModified() const { return unrecorded_ || history_.CurrentState() != savedState_; }
+  // The canvas as it is now is what the file holds (saved, loaded, or the changes discarded).
+  void MarkCanvasSaved();
   int32_t LastTiling() const { return lastTiling_; }
   // Times a seed was prepared again after an edit of its controls.
   uint32_t SeedRefreshCount() const { return seedRefreshCount_; }
@@ -191,7 +195,8 @@ private:
   std::vector<std::wstring> pendingDrops_;
   bool generating_ = false;
   bool destroying_ = false;
-  bool canvasModified_ = false;
+  uint64_t savedState_ = 0;
+  bool unrecorded_ = false;
   int32_t gridAutoShow_ = 0;
   int32_t straightenAutoShow_ = 0;
   int32_t lastTiling_ = 3;

@@ -262,7 +262,7 @@ TEST_F(LongGenerationTest, AbortMidRunLeavesTheCanvasBitIdentical) {
   panel->Controls().canvas->SetSelection(TRect{0, 0, 300, 200});
   GenerateToEnd();
   panel->Controls().canvas->ClearSelection();
-  panel->ClearCanvasModified();
+  panel->MarkCanvasSaved();
   CanvasCopy before;
   Copy(panel->Canvas(), before);
   const int32_t historyIndex = panel->History().Index();
