@@ -86,13 +86,7 @@ bool CanvasFits(const TCanvasImage& canvas, const TDocumentArea& area) {
 
 }  // namespace
 
-const char* TContinueCall::TooSmallText() {
-  return "Tessaran can only generate image areas with a size of at least 32x32 pixels.\n \n"
-         "If you're generating into a selection area and the image is larger than this minimum size, \n"
-         "please increase the size of the selection area and Tessaran again.\n"
-         "Otherwise if the entire image is smaller, please generate at this minimum size \n"
-         "or larger and then scale-down the result image.";
-}
+const char* TContinueCall::TooSmallText() { return kHostAreaTooSmallText; }
 
 int16_t TContinueCall::Run(FilterRecord& record, TPluginUi& ui) {
   const Rect16 inRect = record.inRect;

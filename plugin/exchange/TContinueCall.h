@@ -4,13 +4,14 @@
 // and depth. Every other pixel of the output, and everything after Cancel, is the input unchanged.
 #include <cstdint>
 
+#include "core/generation/HostAreaLimits.h"
 #include "plugin/host/FilterRecord.h"
 #include "ui/hosted/TPluginUi.h"
 
 class TContinueCall {
 public:
-  static constexpr int32_t kMinAreaSize = 32;
-  static constexpr const char* kTooSmallCaption = "Image area too small";
+  static constexpr int32_t kMinAreaSize = kMinHostAreaSide;
+  static constexpr const char* kTooSmallCaption = kHostAreaTooSmallCaption;
 
   // Runs the call and returns the result code for the host. Leaves inRect, outRect and maskRect
   // empty so that the host asks for nothing more.
