@@ -15,6 +15,18 @@ foreach(f bin/TessaranApp bin/tessaran-cli share/tessaran/help/index.html share/
     message(FATAL_ERROR "missing from the install tree: ${f}")
   endif()
 endforeach()
+# The GIMP plug-in, where it was built: GIMP runs it from a folder of its own, under the folder's name.
+if(GIMP_PLUGIN)
+  set(plugin "${root}/lib/gimp/2.0/plug-ins/tessaran/tessaran")
+  if(NOT EXISTS "${plugin}" OR IS_DIRECTORY "${plugin}")
+    message(FATAL_ERROR "missing from the install tree: lib/gimp/2.0/plug-ins/tessaran/tessaran")
+  endif()
+  file(READ "${plugin}" magic LIMIT 4 HEX)
+  execute_process(COMMAND test -x "${plugin}" RESULT_VARIABLE notExecutable)
+  if(NOT magic STREQUAL "7f454c46" OR notExecutable)
+    message(FATAL_ERROR "the installed GIMP plug-in is not an executable program")
+  endif()
+endif()
 foreach(size 48 128 256)
   file(READ "${root}/share/icons/hicolor/${size}x${size}/apps/tessaran.png" header LIMIT 24 HEX)
   # PNG signature, then the IHDR width and height.
