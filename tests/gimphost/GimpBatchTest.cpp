@@ -131,16 +131,19 @@ TEST(GimpBatch, WhatCannotBeGeneratedFailsWithTheMessageAndLeavesTheImage) {
   struct TFailure {
     const char* name;
     const char* prepare;  // Script-Fu on img after the load
+    int runMode;
     std::string seed;
     std::string message;  // a line of it
   };
   const TFailure failures[] = {
-      {"indexed", "(gimp-image-convert-indexed img 0 0 16 FALSE FALSE \"\")", seed,
+      {"indexed", "(gimp-image-convert-indexed img 0 0 16 FALSE FALSE \"\")", 1, seed,
        "Tessaran cannot generate into an indexed image."},
-      {"missing-seed", "(gimp-image-select-rectangle img 2 10 10 64 64)", missing,
+      {"missing-seed", "(gimp-image-select-rectangle img 2 10 10 64 64)", 1, missing,
        "Could not load seed image '" + missing + "': No such file or directory"},
-      {"too-small", "(gimp-image-select-rectangle img 2 10 10 31 200)", seed,
+      {"too-small", "(gimp-image-select-rectangle img 2 10 10 31 200)", 1, seed,
        "Tessaran can only generate image areas with a size of at least 32x32 pixels."},
+      // The dialog asked for where there is no display.
+      {"no-display", "(gimp-image-select-rectangle img 2 10 10 64 64)", 0, seed, TGimpRun::kNoDisplayText},
   };
   const std::string current = "(img (vector-ref (cadr (gimp-image-list)) 0)) (d (car (gimp-image-get-active-drawable img)))";
   std::vector<std::string> commands;
@@ -149,7 +152,8 @@ TEST(GimpBatch, WhatCannotBeGeneratedFailsWithTheMessageAndLeavesTheImage) {
     commands.push_back("(let* ((img (car (gimp-file-load 1 " + Quote(image) + " " + Quote(image) +
                        "))) (d (car (gimp-image-get-active-drawable img)))) (gimp-image-scale img 160 120) " +
                        f.prepare + " (file-tiff-save 1 img d " + Quote(base + "-before.tif") + " \"b\" 0))");
-    commands.push_back("(let* (" + current + ") (plug-in-tessaran 1 img d " + Quote(f.seed) + " 3 5 \"\"))");
+    commands.push_back("(let* (" + current + ") (plug-in-tessaran " + std::to_string(f.runMode) + " img d " +
+                       Quote(f.seed) + " 3 5 \"\"))");
     commands.push_back("(let* (" + current + ") (file-tiff-save 1 img d " + Quote(base + "-after.tif") +
                        " \"a\" 0) (gimp-image-delete img))");
   }
@@ -157,8 +161,8 @@ TEST(GimpBatch, WhatCannotBeGeneratedFailsWithTheMessageAndLeavesTheImage) {
   ASSERT_FALSE(result.timedOut);
   // GIMP reports each failed call on its error stream, and still exits 0.
   EXPECT_EQ(result.exitCode, 0);
-  EXPECT_EQ(result.Failed(), 3) << result.err;
-  EXPECT_EQ(result.Succeeded(), 6) << result.err;
+  EXPECT_EQ(result.Failed(), 4) << result.err;
+  EXPECT_EQ(result.Succeeded(), 8) << result.err;
   EXPECT_FALSE(BatchSucceeded(result, static_cast<int>(commands.size())));
   for (const TFailure& f : failures) {
     SCOPED_TRACE(f.name);

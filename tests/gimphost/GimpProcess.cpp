@@ -68,7 +68,7 @@ TGimpHome::TGimpHome() {
     ADD_FAILURE() << "cannot link the plug-in";
   // A new home makes GIMP ask every plug-in it finds what it offers, and Script-Fu reads a few
   // hundred scripts: the runs see only the plug-ins they use and Script-Fu's own start files.
-  for (const char* name : {"script-fu", "file-jpeg", "file-png", "file-tiff"}) {
+  for (const char* name : {"script-fu", "file-jpeg", "file-png", "file-tiff", "file-glob"}) {
     const std::string system = std::string(kSystemPlugins) + "/" + name;
     if (symlink(system.c_str(), (plugins + "/" + name).c_str()) != 0) ADD_FAILURE() << "cannot link " << system;
   }
