@@ -3,11 +3,6 @@
 // itself, and its result back in the image.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <thread>
 
@@ -16,34 +11,13 @@
 #include "gimphost/XTestDisplay.h"
 #include "ui/TSavedSeed.h"
 #include "ui/TSettingsStore.h"
+#include "ui/WindowManagerProcess.h"
 #include "ui/XvfbServer.h"
 
 namespace {
 
 using gimptest::BatchSucceeded;
 using gimptest::Quote;
-
-// A window manager on the display for as long as the object lives.
-class TWindowManager {
-public:
-  explicit TWindowManager(const std::string& display) {
-    pid_ = fork();
-    if (pid_ == 0) {
-      prctl(PR_SET_PDEATHSIG, SIGTERM);
-      setenv("DISPLAY", display.c_str(), 1);
-      execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-  }
-  ~TWindowManager() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-  }
-
-private:
-  pid_t pid_ = -1;
-};
 
 // The area the selection covers, in a 1024 x 1024 photograph.
 constexpr int kSelX = 200, kSelY = 160, kSelW = 480, kSelH = 360;
@@ -53,7 +27,8 @@ TEST(GimpDialog, FromTheImageWindowTheDialogOpensAboveItAndDoneWritesTheResult) 
   REQUIRE_TEXTURE(seed, "stone.jpg");
   XvfbServer server;
   ASSERT_TRUE(server.Start(1280, 1024)) << server.error();
-  TWindowManager manager(server.display());
+  WindowManagerProcess manager;
+  ASSERT_TRUE(manager.Start(server.display())) << manager.error();
   gimptest::TGimpHome home;
   // The last use's seed: a dialog answering itself starts from it.
   {
