@@ -1,5 +1,7 @@
 #include "app/TCanvasDocument.h"
 
+#include <cerrno>
+#include <string>
 #include <utility>
 
 #include <wx/filename.h>
@@ -10,6 +12,7 @@
 #include "app/CanvasSizeMessages.h"
 #include "app/TCanvasDialogs.h"
 #include "core/engine/InitCanvasImage.h"
+#include "core/image/ImageFileReasons.h"
 #include "core/image/TBitmap3U8.h"
 #include "ui/ImageBridge.h"
 #include "ui/TCanvasWindow.h"
@@ -97,12 +100,17 @@ bool TCanvasDocument::SaveCanvas(bool askName) {
     return false;
   }
   bool ok = false;
+  int error = 0;
   {
     wxBusyCursor busy;
+    errno = 0;
     ok = canvas.image->SaveW(target.ToStdWstring().c_str(), format, kJpegQuality);
+    error = errno;
   }
   if (!ok) {
-    Error(wxString::Format("Could not save image file:\n \n%s", target), kSaveErrorCaption);
+    const std::string reason = ImageSaveReason(std::string(target.utf8_str()), error);
+    Error(wxString::Format("Could not save image file:\n \n%s\n \n%s", target, wxString(ReasonSentence(reason))),
+          kSaveErrorCaption);
     return false;
   }
   fileName_ = target;
@@ -152,7 +160,9 @@ bool TCanvasDocument::LoadCanvasFile(const wxString& path, bool ask) {
     result = loaded.LoadW(path.ToStdWstring().c_str(), 255, &format);
   }
   if (result != kLoadOk || !loaded.HasPixels()) {
-    Error(wxString::Format("Could not load image file:\n \n%s", path), "Error loading canvas image");
+    const std::string reason = ImageLoadReason(std::string(path.utf8_str()), result != kLoadOk ? result : kLoadFailed);
+    Error(wxString::Format("Could not load image file:\n \n%s\n \n%s", path, wxString(ReasonSentence(reason))),
+          "Error loading canvas image");
     return false;
   }
   if (!ReplaceCanvas(loaded.RowPtr(0), loaded.GetWidth(), loaded.GetHeight(), loaded.GetStride())) return false;

@@ -4,7 +4,6 @@
 #include <wx/display.h>
 
 #include "app/FramePlacement.h"
-#include "app/TCanvasDocument.h"
 #include "app/TMainFrame.h"
 #include "ui/ImageBridge.h"
 #include "ui/TSettingsStore.h"
@@ -74,6 +73,6 @@ bool TMainApp::OnInit() {
   auto* frame = new TMainFrame("Tessaran", placement.GetPosition(), placement.GetSize());
   frame->Show();
   SetTopWindow(frame);
-  if (!image_.empty()) frame->Document().LoadCanvasFile(image_, false);
+  if (!image_.empty()) frame->OpenOnStart(image_);
   return true;
 }

@@ -109,12 +109,14 @@ TMainFrame::TMainFrame(const wxString& title, const wxPoint& position, const wxS
   Bind(wxEVT_MOVE, &TMainFrame::OnFirstMove, this);
   Bind(wxEVT_CLOSE_WINDOW, &TMainFrame::OnClose, this);
   Bind(wxEVT_IDLE, &TMainFrame::OnIdle, this);
+  startTimer_.Bind(wxEVT_TIMER, &TMainFrame::OnStartTimer, this);
   Bind(wxEVT_CHAR_HOOK, &TMainFrame::OnCharHook, this);
   Bind(wxEVT_MENU, &TMainFrame::OnMenu, this, M::kFirst, M::kLast);
   Bind(wxEVT_UPDATE_UI, &TMainFrame::OnUpdateUI, this, M::kFirst, M::kLast);
 }
 
 TMainFrame::~TMainFrame() {
+  startTimer_.Stop();
   // The panel goes before the objects it calls into.
   if (panel_) panel_->SetSavePrompt(nullptr);
   DestroyChildren();
@@ -178,6 +180,22 @@ void TMainFrame::OnFirstMove(wxMoveEvent& event) {
   if (!placing_ || !IsShown()) return;
   placing_ = false;
   if (GetPosition() != requested_.GetPosition()) CallAfter([this] { SetSize(requested_); });
+}
+
+void TMainFrame::OpenOnStart(const wxString& path) {
+  startPath_ = path;
+  sinceStart_.Start();
+  startTimer_.Start(50);
+}
+
+void TMainFrame::OnStartTimer(wxTimerEvent&) {
+  // Placed: the window manager has reported its placement and any correction of it is done.
+  // Without one (nothing reported within a second) the window is where it was put.
+  const bool placed = !placing_ && GetPosition() == requested_.GetPosition();
+  if (!IsShownOnScreen() || (!placed && sinceStart_.Time() < 1000)) return;
+  startTimer_.Stop();
+  if (document_ && !startPath_.empty()) document_->LoadCanvasFile(startPath_, false);
+  startPath_.clear();
 }
 
 void TMainFrame::OnIdle(wxIdleEvent& event) {

@@ -4,6 +4,8 @@
 #include <memory>
 
 #include <wx/frame.h>
+#include <wx/stopwatch.h>
+#include <wx/timer.h>
 
 class TCanvasDialogs;
 class TCanvasDocument;
@@ -27,6 +29,10 @@ public:
   ~TMainFrame() override;
 
   TPlugPanel* Panel() const { return panel_; }
+  // Loads path as the canvas (no prompt) once the window shows where it belongs, so that a
+  // message about the file is centred on it: a box shown before the window manager has placed
+  // the window opens in the screen's corner.
+  void OpenOnStart(const wxString& path);
   TCanvasDocument& Document() { return *document_; }
 
   // The installation folder that holds help/index.html: beside the program's own folder
@@ -43,6 +49,7 @@ private:
   void OnFirstMove(wxMoveEvent& event);
   // The title follows the canvas: file name, size and "*" while unsaved.
   void OnIdle(wxIdleEvent& event);
+  void OnStartTimer(wxTimerEvent& event);
   void OnCharHook(wxKeyEvent& event);
   void OnUpdateUI(wxUpdateUIEvent& event);
   void OnMenu(wxCommandEvent& event);
@@ -58,4 +65,7 @@ private:
   // Where the window was asked to open, until the window manager has placed it.
   wxRect requested_;
   bool placing_ = false;
+  wxString startPath_;
+  wxTimer startTimer_;
+  wxStopWatch sinceStart_;
 };

@@ -79,25 +79,6 @@ std::string PrintablePath(const std::string& path) {
   return shown;
 }
 
-std::string InputReadReason(const std::string& path, int32_t loadCode) {
-  struct stat st;
-  if (stat(path.c_str(), &st) != 0) return std::strerror(errno);
-  if (S_ISDIR(st.st_mode)) return std::strerror(EISDIR);
-  if (!S_ISREG(st.st_mode)) return "not a regular file";
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return std::strerror(errno);
-  close(fd);
-  if (st.st_size == 0) return "the file is empty";
-  switch (loadCode) {
-    case kLoadUnknownFormat: return "unsupported image format";
-    case kLoadTooLarge:
-      return "the image is larger than " + std::to_string(kImageFileLimit.maxPixels) + " pixels or " +
-             std::to_string(kImageFileLimit.maxSide) + " pixels per side";
-    case kLoadOutOfMemory: return "out of memory";
-    default: return "the image data is damaged or cannot be decoded";
-  }
-}
-
 bool CheckOutputWritable(const std::string& path, std::string* reason) {
   struct stat st;
   if (stat(path.c_str(), &st) == 0) {

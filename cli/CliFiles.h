@@ -22,11 +22,6 @@ bool Utf8ToWide(const std::string& text, std::wstring* out);
 // (\xNN, \\), so that no name can move the cursor or change the terminal.
 std::string PrintablePath(const std::string& path);
 
-// Why the image file at path could not be read, given the image reader's result code (one of
-// the kLoad* codes): the operating system's reason when the file cannot be opened, else what
-// the reader found.
-std::string InputReadReason(const std::string& path, int32_t loadCode);
-
 // Whether an image can be saved at path: the folder exists and takes a new file, and whatever
 // is at path is a regular file that may be replaced. False with *reason otherwise.
 bool CheckOutputWritable(const std::string& path, std::string* reason);

@@ -17,6 +17,7 @@
 #include "core/engine/TCanvasImage.h"
 #include "core/generation/GenerationResultText.h"
 #include "core/generation/TGenerationSession.h"
+#include "core/image/ImageFileReasons.h"
 #include "core/image/WidePath.h"
 
 namespace {
@@ -115,7 +116,7 @@ int TCliRunner::LoadCanvas(TCanvasImage* canvas, TPageWarmer* warmer) {
   const int32_t code = image->LoadA(path.c_str());
   if (code != kLoadOk || !image->HasPixels())
     return Error(kExitInput, "cannot read canvas '" + PrintablePath(path) + "': " +
-                                 InputReadReason(path, code != kLoadOk ? code : kLoadFailed));
+                                 ImageLoadReason(path, code != kLoadOk ? code : kLoadFailed));
   const int32_t w = image->GetWidth(), h = image->GetHeight();
   if (w < TCliOptions::kMinSide || h < TCliOptions::kMinSide || w > TCliOptions::kMaxSide ||
       h > TCliOptions::kMaxSide)

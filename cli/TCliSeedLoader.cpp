@@ -3,6 +3,7 @@
 #include <new>
 
 #include "cli/CliFiles.h"
+#include "core/image/ImageFileReasons.h"
 #include "core/image/WidePath.h"
 #include "core/seed/TSeedMessages.h"
 
@@ -43,7 +44,7 @@ bool TCliSeedLoader::Add(const TCliSeedArg& arg, const TCliOptions& options, TCl
   if (!arg.maskPath.empty()) {
     const int32_t code = maskImage.LoadA(arg.maskPath.c_str());
     if (code != kLoadOk || !maskImage.HasPixels())
-      return Fail(failure, arg.maskPath, InputReadReason(arg.maskPath, code != kLoadOk ? code : kLoadFailed));
+      return Fail(failure, arg.maskPath, ImageLoadReason(arg.maskPath, code != kLoadOk ? code : kLoadFailed));
   }
 
   TSeedAddition addition;
@@ -59,7 +60,7 @@ bool TCliSeedLoader::Add(const TCliSeedArg& arg, const TCliOptions& options, TCl
   const TSeedResult added = pipeline_.AddFromFile(wide, -1, addition);
   if (!added.Ok()) {
     if (added.status == TSeedStatus::kLoadFailed)
-      return Fail(failure, arg.path, InputReadReason(arg.path, added.loadCode));
+      return Fail(failure, arg.path, ImageLoadReason(arg.path, added.loadCode));
     return Fail(failure, arg.path, PrepareReason(added.status));
   }
   lastSkewAngle_ = added.skewAngle;

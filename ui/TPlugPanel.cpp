@@ -379,9 +379,8 @@ void TPlugPanel::AddSeedFiles(const std::vector<std::wstring>& paths, TSeedSourc
     }
   }
   for (const TSeedFileFailure& failure : batch.failures) {
-    for (const TSeedMessage& m : TSeedMessages::ForAdd(failure.result, source, failure.path)) {
-      ShowMessage(m.caption, m.text, wxOK | wxICON_ERROR);
-    }
+    TSeedMessage m;
+    if (TSeedMessages::ForAdd(failure.result, source, failure.path, &m)) ShowMessage(m.caption, m.text, wxOK | wxICON_ERROR);
   }
   if (source == TSeedSource::kFileDialog && !paths.empty()) {
     config_->WriteText(TSettingsKeys::kLastSeedFolder, wxFileName(paths.front()).GetPath());
@@ -422,9 +421,9 @@ void TPlugPanel::AddSeedFromClipboard() {
     }
   }
   if (!result.Ok()) {
-    for (const TSeedMessage& m : TSeedMessages::ForAdd(result, TSeedSource::kClipboard, std::wstring())) {
+    TSeedMessage m;
+    if (TSeedMessages::ForAdd(result, TSeedSource::kClipboard, std::wstring(), &m))
       ShowMessage(m.caption, m.text, wxOK | wxICON_ERROR);
-    }
     return;
   }
   controls_->seedList->AddItem(seeds_[result.index].scaledImage.get(), result.index);

@@ -1,6 +1,27 @@
 #include "core/seed/TSeedMessages.h"
 
+#include <cwchar>
+
+#include "core/image/ImageFileReasons.h"
+#include "core/image/WidePath.h"
 #include "core/seed/TSeedBudget.h"
+
+namespace {
+
+// The system's reasons come in the encoding of the locale (translated, perhaps); ours are ASCII.
+std::wstring LocaleToWide(const std::string& text) {
+  std::mbstate_t state{};
+  const char* source = text.c_str();
+  const size_t length = std::mbsrtowcs(nullptr, &source, 0, &state);
+  if (length == static_cast<size_t>(-1)) return std::wstring(text.begin(), text.end());
+  std::wstring wide(length, L'\0');
+  state = std::mbstate_t{};
+  source = text.c_str();
+  std::mbsrtowcs(&wide[0], &source, length, &state);
+  return wide;
+}
+
+}  // namespace
 
 bool TSeedMessages::ForPrepare(TSeedStatus status, TSeedMessage* message) {
   switch (status) {
@@ -22,26 +43,31 @@ bool TSeedMessages::ForPrepare(TSeedStatus status, TSeedMessage* message) {
   }
 }
 
-std::vector<TSeedMessage> TSeedMessages::ForAdd(const TSeedResult& result, TSeedSource source,
-                                                const std::wstring& path) {
-  std::vector<TSeedMessage> messages;
-  if (result.Ok() || source == TSeedSource::kRestore) return messages;
-  TSeedMessage step;
-  if (ForPrepare(result.status, &step)) messages.push_back(step);
+bool TSeedMessages::ForAdd(const TSeedResult& result, TSeedSource source, const std::wstring& path,
+                           TSeedMessage* message) {
+  if (result.Ok() || source == TSeedSource::kRestore) return false;
+  std::wstring text;
   switch (source) {
-    case TSeedSource::kFileDialog:
-      messages.push_back({kLoadCaption, WithPath(kDialogLoadFailed, path)});
-      break;
-    case TSeedSource::kDrop:
-      messages.push_back({kLoadCaption, WithPath(kDropLoadFailed, path)});
-      break;
-    case TSeedSource::kClipboard:
-      messages.push_back({kLoadCaption, kBitmapFailed});
-      break;
-    case TSeedSource::kRestore:
-      break;
+    case TSeedSource::kFileDialog: text = WithPath(kDialogLoadFailed, path); break;
+    case TSeedSource::kDrop: text = WithPath(kDropLoadFailed, path); break;
+    default: text = kBitmapFailed; break;
   }
-  return messages;
+  std::wstring reason;
+  TSeedMessage step;
+  if (ForPrepare(result.status, &step)) {
+    reason = step.text;
+  } else if (result.status == TSeedStatus::kLoadFailed && source != TSeedSource::kClipboard) {
+    std::string utf8;
+    if (WideToUtf8(path.c_str(), &utf8)) {
+      reason = LocaleToWide(ReasonSentence(ImageLoadReason(utf8, result.loadCode)));
+    }
+  } else if (result.status == TSeedStatus::kOutOfMemory || result.status == TSeedStatus::kInsertFailed) {
+    reason = L"There is not enough memory for it.";
+  }
+  // The clipboard's text ends in a line break of its own.
+  if (!reason.empty()) text += (text.back() == L'\n' ? L" \n" : L"\n \n") + reason;
+  *message = {kLoadCaption, text};
+  return true;
 }
 
 std::wstring TSeedMessages::WithPath(const wchar_t* text, const std::wstring& path) {

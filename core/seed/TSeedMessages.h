@@ -2,7 +2,6 @@
 // The message boxes that report seed pipeline failures. The editor and the command-line tool
 // take their texts from here.
 #include <string>
-#include <vector>
 
 #include "core/seed/TSeedResult.h"
 
@@ -28,10 +27,10 @@ public:
   // limits (naming the limit); false when the failure is silent.
   static bool ForPrepare(TSeedStatus status, TSeedMessage* message);
 
-  // Messages of a failed add, in the order they are shown: the preparation's message when it
-  // has one, then the source's load-failure message (path in place of %ws). None on success
-  // and none for a restored seed (restoring stops silently).
-  static std::vector<TSeedMessage> ForAdd(const TSeedResult& result, TSeedSource source, const std::wstring& path);
+  // The one message of a failed add: the source's load-failure text (path in place of %ws),
+  // then why: the preparation's message, or the reason a file could not be read. False on
+  // success and for a restored seed (restoring reports its failures itself).
+  static bool ForAdd(const TSeedResult& result, TSeedSource source, const std::wstring& path, TSeedMessage* message);
 
   // text with its first "%ws" replaced by path.
   static std::wstring WithPath(const wchar_t* text, const std::wstring& path);

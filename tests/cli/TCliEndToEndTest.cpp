@@ -314,7 +314,7 @@ TEST(TCliEndToEndTest, FailuresExitWithTheirCodeAndKeepTheOutput) {
   const std::string usage = "Usage: tessaran-cli";
   const std::vector<TCase> cases = {
       {"missing seed", {dir.file("missing.jpg")}, "", 3, {"missing.jpg", "No such file or directory"}},
-      {"text file as seed", {text}, "", 3, {"notes.txt", "unsupported image format"}},
+      {"text file as seed", {text}, "", 3, {"notes.txt", "not an image file"}},
       {"text file named like an image", {fake}, "", 3, {"fake.png", "damaged or cannot be decoded"}},
       {"folder as seed", {dir.file("folder")}, "", 3, {"folder", "Is a directory"}},
       {"missing mask", {photo, "--mask", dir.file("nomask.png")}, "", 3, {"nomask.png", "No such file"}},

@@ -162,7 +162,8 @@ TEST_F(PanelTest, DroppedFilesArriveInOrderAfterTheGatheringPause) {
   EXPECT_EQ(panel->Controls().seedList->Count(), 3);
   ASSERT_EQ(sink.messages.size(), 1u);
   EXPECT_EQ(sink.messages[0].caption, "Error loading seed image");
-  EXPECT_EQ(sink.messages[0].text, "Could not load image file:\n" + wxString::FromUTF8(missing));
+  EXPECT_EQ(sink.messages[0].text,
+            "Could not load image file:\n" + wxString::FromUTF8(missing) + "\n \nNo such file or directory.");
   EXPECT_EQ(panel->SelectedSeed(), 0);
   TPanelControls& c = panel->Controls();
   EXPECT_TRUE(c.light->IsEnabled());

@@ -42,6 +42,37 @@ bool ManagerRunning(Display* display) {
 
 WindowManagerProcess::~WindowManagerProcess() { Stop(); }
 
+bool WindowManagerProcess::ActiveWindowRect(const std::string& displayName, int* x, int* y, int* width, int* height) {
+  Display* display = XOpenDisplay(displayName.c_str());
+  if (!display) return false;
+  const Atom active = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  Window window = 0;
+  if (XGetWindowProperty(display, DefaultRootWindow(display), active, 0, 1, False, XA_WINDOW, &type, &format, &count,
+                         &after, &data) == Success &&
+      type == XA_WINDOW && count == 1 && data) {
+    window = *reinterpret_cast<Window*>(data);
+  }
+  if (data) XFree(data);
+  bool found = false;
+  XWindowAttributes attributes;
+  Window child = 0;
+  XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  if (window && XGetWindowAttributes(display, window, &attributes) &&
+      XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, x, y, &child)) {
+    *width = attributes.width;
+    *height = attributes.height;
+    found = true;
+  }
+  XSync(display, False);
+  XSetErrorHandler(previous);
+  XCloseDisplay(display);
+  return found;
+}
+
 bool WindowManagerProcess::Start(const std::string& displayName) {
   if (pid_ > 0) return true;
   Display* display = XOpenDisplay(displayName.c_str());

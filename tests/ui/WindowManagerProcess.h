@@ -17,6 +17,11 @@ public:
   void Stop();
   const std::string& error() const { return error_; }
 
+  // Where the window the manager made active (_NET_ACTIVE_WINDOW) shows its inside on display,
+  // in screen pixels; false when none is active. Finds windows the toolkit does not list, such
+  // as its native message boxes.
+  static bool ActiveWindowRect(const std::string& display, int* x, int* y, int* width, int* height);
+
 private:
   pid_t pid_ = -1;
   std::string error_;

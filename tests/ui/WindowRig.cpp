@@ -233,6 +233,13 @@ ManagedDisplay::ManagedDisplay() : manager_(std::make_unique<WindowManagerProces
   Pump(100);
 }
 
+wxRect ManagedDisplay::ActiveWindow() const {
+  const char* display = std::getenv("DISPLAY");
+  int x = 0, y = 0, width = 0, height = 0;
+  if (!display || !WindowManagerProcess::ActiveWindowRect(display, &x, &y, &width, &height)) return wxRect();
+  return wxRect(x, y, width, height);
+}
+
 ManagedDisplay::~ManagedDisplay() {
   manager_->Stop();
   if (wxTheApp) Pump(50);

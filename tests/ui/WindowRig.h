@@ -103,6 +103,9 @@ public:
   ManagedDisplay& operator=(const ManagedDisplay&) = delete;
   bool ok() const { return ok_; }
   const std::string& error() const { return error_; }
+  // The inside of the window the manager made active, in screen pixels (empty when none): also
+  // a native box the toolkit does not list.
+  wxRect ActiveWindow() const;
 
 private:
   std::unique_ptr<WindowManagerProcess> manager_;

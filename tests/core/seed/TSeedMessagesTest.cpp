@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <vector>
+#include <cwchar>
+
+#include "core/image/TBitmap3.h"
 
 namespace {
 
@@ -12,35 +14,39 @@ TSeedResult Result(TSeedStatus status) {
   return r;
 }
 
-TEST(TSeedMessages, AddFailuresShowTheStepMessageThenTheSourceMessage) {
-  const std::wstring path = L"/photos/wall.png";
-  const std::wstring dialog = L"Could not load image file:\n \n/photos/wall.png";
-  const std::wstring drop = L"Could not load image file:\n/photos/wall.png";
+// One box per failed add: what failed, then why.
+TEST(TSeedMessages, AnAddFailureIsOneMessageThatSaysWhy) {
+  const std::wstring path = L"/no/such/folder/wall.png";
+  const std::wstring dialog = L"Could not load image file:\n \n/no/such/folder/wall.png";
+  const std::wstring drop = L"Could not load image file:\n/no/such/folder/wall.png";
   const std::wstring bitmap = L"Could not loading image from bitmap\n";
   struct Case {
     TSeedStatus status;
     TSeedSource source;
-    std::vector<TSeedMessage> expected;
+    const wchar_t* text;  // null: no message
   } cases[] = {
-      {TSeedStatus::kOk, TSeedSource::kFileDialog, {}},
-      {TSeedStatus::kLoadFailed, TSeedSource::kFileDialog, {{L"Error loading seed image", dialog}}},
-      {TSeedStatus::kLoadFailed, TSeedSource::kDrop, {{L"Error loading seed image", drop}}},
-      {TSeedStatus::kBadPixels, TSeedSource::kClipboard, {{L"Error loading seed image", bitmap}}},
-      {TSeedStatus::kOutOfMemory, TSeedSource::kDrop, {{L"Error loading seed image", drop}}},
-      {TSeedStatus::kInsertFailed, TSeedSource::kFileDialog, {{L"Error loading seed image", dialog}}},
-      {TSeedStatus::kFilterFailed, TSeedSource::kFileDialog,
-       {{L"Error", L"Error filtering image"}, {L"Error loading seed image", dialog}}},
-      {TSeedStatus::kScaleFailed, TSeedSource::kClipboard,
-       {{L"Error", L"Error scaling seed image"}, {L"Error loading seed image", bitmap}}},
-      {TSeedStatus::kScaleFailed, TSeedSource::kRestore, {}},  // restoring stops silently
+      {TSeedStatus::kOk, TSeedSource::kFileDialog, nullptr},
+      {TSeedStatus::kScaleFailed, TSeedSource::kRestore, nullptr},
+      {TSeedStatus::kLoadFailed, TSeedSource::kFileDialog, L"\n \nNo such file or directory."},
+      {TSeedStatus::kLoadFailed, TSeedSource::kDrop, L"\n \nNo such file or directory."},
+      {TSeedStatus::kBadPixels, TSeedSource::kClipboard, L""},
+      {TSeedStatus::kOutOfMemory, TSeedSource::kDrop, L"\n \nThere is not enough memory for it."},
+      {TSeedStatus::kTooLarge, TSeedSource::kFileDialog, L"\n \nThe image is too large for a seed"},
+      {TSeedStatus::kFilterFailed, TSeedSource::kFileDialog, L"\n \nError filtering image"},
+      {TSeedStatus::kScaleFailed, TSeedSource::kClipboard, L" \nError scaling seed image"},
   };
   for (const Case& c : cases) {
-    const std::vector<TSeedMessage> got = TSeedMessages::ForAdd(Result(c.status), c.source, path);
-    ASSERT_EQ(got.size(), c.expected.size()) << static_cast<int>(c.status) << " " << static_cast<int>(c.source);
-    for (size_t i = 0; i < got.size(); ++i) {
-      EXPECT_EQ(got[i].caption, c.expected[i].caption);
-      EXPECT_EQ(got[i].text, c.expected[i].text);
-    }
+    SCOPED_TRACE(static_cast<int>(c.status));
+    TSeedResult result = Result(c.status);
+    result.loadCode = kLoadFailed;
+    TSeedMessage m;
+    ASSERT_EQ(TSeedMessages::ForAdd(result, c.source, path, &m), c.text != nullptr);
+    if (!c.text) continue;
+    EXPECT_EQ(m.caption, L"Error loading seed image");
+    const std::wstring& start = c.source == TSeedSource::kFileDialog ? dialog
+                                : c.source == TSeedSource::kDrop     ? drop
+                                                                     : bitmap;
+    EXPECT_EQ(m.text.substr(0, start.size() + wcslen(c.text)), start + c.text);
   }
 }
 
