@@ -98,7 +98,13 @@ TMainFrame::TMainFrame(const wxString& title, const wxPoint& position, const wxS
 
   const wxSize client = GetClientSize();
   panel_ = new TPlugPanel(nullptr, this, client.x, client.y, true, std::move(config), sink_);
-  if (panel_->BaseDirectory().empty()) panel_->SetBaseDirectory(FindBaseDirectory());
+  // A stored folder without the help page (an installation moved or removed) gives way to the
+  // one found beside the program.
+  const wxString stored = panel_->BaseDirectory();
+  if (stored.empty() || !wxFileName(stored + "/help", "index.html").FileExists()) {
+    const wxString found = FindBaseDirectory();
+    if (!found.empty()) panel_->SetBaseDirectory(found);
+  }
   document_ = std::make_unique<TCanvasDocument>(*panel_, *sink_, *dialogs_);
   panel_->SetSavePrompt([this] { return document_->PromptSaveCanvas(); });
 

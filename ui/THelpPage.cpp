@@ -21,7 +21,8 @@ std::string Escaped(const std::string& text) {
 const char kIntroduction[] =
     "<p>Tessaran makes new texture images from example photographs (seeds). In the editor, press "
     "Shift+F1 and move the mouse over any area to read what is written here about it.</p>\n"
-    "<p><img src=\"tessaranapp.png\" width=\"640\" alt=\"The Tessaran window after generating a "
+    // Both sides: a viewer that scales only the one given would distort the 1280 x 800 picture.
+    "<p><img src=\"tessaranapp.png\" width=\"640\" height=\"400\" alt=\"The Tessaran window after generating a "
     "texture from a photograph of cobblestones\"></p>\n"
     "<h2>Getting started</h2>\n<ol>\n"
     "<li>Add a seed: click <b>Add</b>, choose <b>Seed &rarr; Add Seed from File...</b> (Ctrl+A), paste one "

@@ -41,6 +41,7 @@
 #include "ui/TSavedSeedAdapter.h"
 #include "ui/THelpAreas.h"
 #include "ui/THelpOverlay.h"
+#include "ui/THelpWindow.h"
 #include "ui/TSeedDialogRunner.h"
 #include "ui/TSeedListPersistence.h"
 #include "ui/TSettingsKeys.h"
@@ -743,17 +744,43 @@ void TPlugPanel::StartQuickHelp() {
 }
 
 void TPlugPanel::OpenHelpFile() {
+  const wxString reinstall = "This usually means an incorrect installation - please re-install Tessaran.";
   if (baseDirectory_.empty()) {
-    ShowMessage("Error Launching Help",
-                "Could not find Tessaran's help file.\nThis usually means an incorrect installation - please "
-                "re-install Tessaran.",
-                wxOK | wxICON_ERROR);
+    ShowMessage("Error Launching Help", "Could not find Tessaran's help file.\n" + reinstall, wxOK | wxICON_ERROR);
     return;
   }
   wxString dir = baseDirectory_;
   dir.Replace("\\", "/");
-  // A proper file URL: one "file://" before an absolute path, special characters encoded.
-  OpenInBrowser(wxFileName::FileNameToURL(wxFileName(dir + "/help/index.html")));
+  const wxString page = wxFileName(dir + "/help/index.html").GetFullPath();
+  if (!wxFileName::FileExists(page)) {
+    ShowMessage("Error Launching Help", "Could not find Tessaran's help file:\n \n" + page + "\n \n" + reinstall,
+                wxOK | wxICON_ERROR);
+    return;
+  }
+  // The page shows in a window of the program's own (no browser needed); the program keeps it
+  // open beside the editor, a plug-in's modal dialog shows it modally.
+  if (helpWindow_) {
+    helpWindow_->Raise();
+    return;
+  }
+  wxWindow* top = wxGetTopLevelParent(this);
+  auto* window = new THelpWindow(top ? top : this, page);
+  if (window->PageShown()) {
+    if (standalone_) {
+      helpWindow_ = window;
+      window->Show();
+    } else {
+      window->ShowModal();
+      window->Destroy();
+    }
+    return;
+  }
+  window->Destroy();
+  // The help window could not read it: the browser may.
+  if (!OpenInBrowser(wxFileName::FileNameToURL(wxFileName(page)))) {
+    ShowMessage("Tessaran Help", "Tessaran's help page could not be shown. It is here:\n \n" + page,
+                wxOK | wxICON_INFORMATION);
+  }
 }
 
 void TPlugPanel::ShowMessage(const wxString& caption, const wxString& text, long style) {

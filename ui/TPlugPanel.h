@@ -14,6 +14,7 @@
 #include <wx/bitmap.h>
 #include <wx/panel.h>
 #include <wx/timer.h>
+#include <wx/weakref.h>
 
 #include "core/engine/TCanvasImage.h"
 #include "core/engine/TGenericObserver.h"
@@ -27,6 +28,7 @@
 class TMessageSink;
 struct THelpOverlayArea;
 class TPanelControls;
+class THelpWindow;
 class TSettingsStore;
 class wxCommandEvent;
 class wxDropFilesEvent;
@@ -179,6 +181,7 @@ private:
   bool standalone_;
   wxString baseDirectory_;
   std::function<bool()> savePrompt_;
+  wxWeakRef<THelpWindow> helpWindow_;
   std::unique_ptr<TSettingsStore> config_;
   std::unique_ptr<TMessageSink> ownSink_;
   TMessageSink* sink_;

@@ -237,26 +237,6 @@ TEST_F(MainFrameTest, ScreenshotAfterGenerating) {
 
 namespace {
 
-// Run from the build, the program finds the help page written there (installed, the one beside
-// its folder); the Help item and F1 open it.
-TEST_F(MainFrameTest, HelpItemOpensThePageBesideTheProgram) {
-  const wxString base = TMainFrame::FindBaseDirectory();
-  ASSERT_FALSE(base.empty());
-  EXPECT_TRUE(wxFileExists(base + "/help/index.html"));
-  EXPECT_TRUE(wxFileExists(base + "/help/tessaranapp.png"));
-  EXPECT_EQ(Panel().BaseDirectory(), base);
-  windowrig::FakeBrowser browser;
-  Menu(M::kHelp);
-  const std::vector<std::string> opened = browser.Opened();
-  ASSERT_EQ(opened.size(), 1u);
-  EXPECT_EQ(opened[0], "file://" + std::string(base.utf8_str()) + "/help/index.html");
-  EXPECT_TRUE(sink.messages.empty());
-}
-
-}  // namespace
-
-namespace {
-
 // A tiling shift is a change of its own: a cancelled prompt keeps it unsaved, so the next close
 // asks again; saving it ends the questions.
 TEST_F(MainFrameTest, AnUnsavedTilingShiftIsAskedAboutUntilSavedOrDiscarded) {

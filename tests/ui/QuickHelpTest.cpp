@@ -7,6 +7,7 @@
 #include <string>
 
 #include <wx/button.h>
+#include <wx/html/htmlwin.h>
 #include <wx/hyperlink.h>
 #include <wx/menu.h>
 #include <wx/timer.h>
@@ -16,6 +17,7 @@
 #include "ui/THelpAreas.h"
 #include "ui/THelpOverlay.h"
 #include "ui/THelpPage.h"
+#include "ui/THelpWindow.h"
 #include "ui/TPanelControls.h"
 #include "ui/TPanelIds.h"
 #include "ui/TSettingsKeys.h"
@@ -229,18 +231,53 @@ protected:
     std::filesystem::create_directories(base + "/help");
     store.WriteText(TSettingsKeys::kBaseDirectory, wxString::FromUTF8(base));
   }
+  THelpWindow* HelpWindow() {
+    for (wxWindow* w : wxTopLevelWindows) {
+      if (auto* help = dynamic_cast<THelpWindow*>(w)) return help;
+    }
+    return nullptr;
+  }
   std::string base;
 };
 
-TEST_F(HelpFileTest, F1OpensTheInstalledPageAsAFileUrl) {
+// F1 shows the installed page in the program's own window, without a browser; its link opens
+// the page in the browser as a file URL. A second F1 brings the same window forward.
+TEST_F(HelpFileTest, F1ShowsTheInstalledPageInAWindowWithALinkToTheBrowser) {
+  ASSERT_TRUE(testsupport::WriteFile(base + "/help/index.html",
+                                     "<html><body><h1>Tessaran Help</h1><p>Seeds are photographs.</p></body></html>"));
   windowrig::FakeBrowser browser;
   EXPECT_TRUE(panel->HandleHelpKey(F1(false)));
+  Pump(100);
+  THelpWindow* help = HelpWindow();
+  ASSERT_NE(help, nullptr);
+  EXPECT_TRUE(help->IsShown());
+  EXPECT_EQ(help->GetTitle(), "Tessaran Help");
+  EXPECT_TRUE(help->Page()->ToText().Contains("Seeds are photographs."));
+  EXPECT_TRUE(browser.Opened(1, 300).empty());
+  EXPECT_TRUE(panel->HandleHelpKey(F1(false)));
+  int windows = 0;
+  for (wxWindow* w : wxTopLevelWindows) windows += dynamic_cast<THelpWindow*>(w) != nullptr;
+  EXPECT_EQ(windows, 1);
+
+  EXPECT_TRUE(help->OpenInBrowser());
   const std::vector<std::string> opened = browser.Opened(1);
   ASSERT_EQ(opened.size(), 1u);
   std::string expected = "file://";
   for (char ch : base + "/help/index.html") expected += ch == ' ' ? std::string("%20") : std::string(1, ch);
   EXPECT_EQ(opened[0], expected);
   EXPECT_TRUE(sink.messages.empty());
+  help->Destroy();
+}
+
+// An installation without the page says where the page should be.
+TEST_F(HelpFileTest, F1WithoutThePageSaysWhereItShouldBe) {
+  windowrig::FakeBrowser browser;
+  EXPECT_TRUE(panel->HandleHelpKey(F1(false)));
+  ASSERT_EQ(sink.messages.size(), 1u);
+  EXPECT_EQ(sink.messages[0].caption, "Error Launching Help");
+  EXPECT_TRUE(sink.messages[0].text.Contains(wxString::FromUTF8(base + "/help/index.html")));
+  EXPECT_EQ(HelpWindow(), nullptr);
+  EXPECT_TRUE(browser.Opened(1, 300).empty());
 }
 
 TEST_F(QuickHelpTest, F1WithoutAnInstallationSaysSo) {

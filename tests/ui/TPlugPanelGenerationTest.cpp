@@ -321,10 +321,11 @@ TEST_F(GenerationPanelTest, F1OpensTheHelpFile) {
     store->WriteText(TSettingsKeys::kBaseDirectory, "/opt/tessaran");
   }
   MakePanel(true);
+  sink.messages.clear();
   EXPECT_TRUE(panel->HandleHelpKey(f1));
-  const auto opened = browser.Opened(1);
-  ASSERT_EQ(opened.size(), 1u);
-  EXPECT_EQ(opened[0], "file:///opt/tessaran/help/index.html");
+  ASSERT_EQ(sink.messages.size(), 1u) << "no page in the stored folder";
+  EXPECT_TRUE(sink.messages[0].text.Contains("/opt/tessaran/help/index.html"));
+  EXPECT_TRUE(browser.Opened(1, 300).empty());
 }
 
 }  // namespace
