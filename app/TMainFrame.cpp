@@ -196,8 +196,14 @@ void TMainFrame::OpenOnStart(const wxString& path) {
 
 void TMainFrame::OnStartTimer(wxTimerEvent&) {
   // Placed: the window manager has reported its placement and any correction of it is done.
-  // Without one (nothing reported within a second) the window is where it was put.
-  const bool placed = !placing_ && GetPosition() == requested_.GetPosition();
+  // Without one (nothing reported within a second) the window is where it was put. The position
+  // the toolkit reports is the one asked for at once; the client area's origin, asked of the
+  // display, shows where the window really is (below and right of its frame's corner).
+  const wxPoint origin = ClientToScreen(wxPoint(0, 0));
+  const wxPoint corner = requested_.GetPosition();
+  const bool shownThere = origin.x >= corner.x && origin.x - corner.x < 64 && origin.y >= corner.y &&
+                          origin.y - corner.y < 160;
+  const bool placed = !placing_ && GetPosition() == corner && shownThere;
   if (!IsShownOnScreen() || (!placed && sinceStart_.Time() < 1000)) return;
   startTimer_.Stop();
   if (document_ && !startPath_.empty()) document_->LoadCanvasFile(startPath_, false);

@@ -1,5 +1,5 @@
 #pragma once
-// The message sink of the running program: a modal, centred toolkit message box.
+// The message sink of the running program: a modal message box centred on its window.
 #include "ui/TMessageSink.h"
 
 class TMessageBoxSink : public TMessageSink {

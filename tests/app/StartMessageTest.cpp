@@ -2,6 +2,8 @@
 // main window, which is placed first (under a window manager, with the program's own boxes).
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <wx/dialog.h>
 #include <wx/modalhook.h>
 #include <wx/timer.h>
@@ -42,8 +44,13 @@ TEST(StartMessage, AFileThatCannotBeOpenedIsReportedInABoxCentredOnTheMainWindow
       box = managed.ActiveWindow();
       return !box.IsEmpty() && box.width < frame->GetClientSize().x;
     });
-    Pump(200);
-    box = managed.ActiveWindow();
+    // The manager may show the box where the toolkit put it and move it a moment later.
+    PumpUntil([&] {
+      const wxRect window = frame->GetScreenRect();
+      box = managed.ActiveWindow();
+      return std::abs(box.x + box.width / 2 - (window.x + window.width / 2)) <= 40 &&
+             std::abs(box.y + box.height / 2 - (window.y + window.height / 2)) <= 40;
+    }, 3000);
     wxUIActionSimulator keys;
     keys.Char(WXK_RETURN);
   });
