@@ -19,6 +19,8 @@ const char* const kCliUsage =
     "  -s, --size WxH          canvas size, each side 32..16384 (default 1024x1024)\n"
     "  -t, --tiling MODE       none | horizontal | vertical | both (default both)\n"
     "  -r, --random-seed N     1..4294967295 (default: a fresh one); always printed\n"
+    "  -n, --count N           write N variations (1..1000) from one seed preparation:\n"
+    "                          OUT-1.ext ... OUT-N.ext, random seeds r, r+1, ... (each printed)\n"
     "      --canvas FILE       start from this image instead of a black canvas; its pixels\n"
     "                          are kept as known content and its size is the canvas size\n"
     "      --rect L,T,R,B      generate only this rectangle of the canvas (right and bottom\n"
@@ -48,7 +50,7 @@ namespace {
 
 enum class TOpt {
   kOutput, kSize, kTiling, kRandomSeed, kCanvas, kRect, kScale, kNoLight, kColor, kSymmetry, kMask, kQuiet,
-  kAnalyze, kPattern, kHelp, kVersion
+  kAnalyze, kPattern, kHelp, kVersion, kCount
 };
 
 struct TOptDef {
@@ -67,6 +69,7 @@ const TOptDef kOptionDefs[] = {
     {"mask", 0, true, TOpt::kMask},           {"quiet", 'q', false, TOpt::kQuiet},
     {"analyze", 0, false, TOpt::kAnalyze},    {"help", 'h', false, TOpt::kHelp},
     {"version", 0, false, TOpt::kVersion},    {"pattern", 0, true, TOpt::kPattern},
+    {"count", 'n', true, TOpt::kCount},
 };
 
 std::string Lower(std::string s) {
@@ -128,6 +131,12 @@ public:
         int64_t v = 0;
         if (!ParseInt(value, 1, 4294967295LL, &v)) return Fail(shown, "expected 1..4294967295, got '" + value + "'");
         o_.randomSeed = static_cast<uint32_t>(v);
+        return true;
+      }
+      case TOpt::kCount: {
+        int64_t v = 0;
+        if (!ParseInt(value, 1, TCliOptions::kMaxCount, &v)) return Fail(shown, "expected 1..1000, got '" + value + "'");
+        o_.count = static_cast<uint32_t>(v);
         return true;
       }
       case TOpt::kCanvas:
@@ -253,6 +262,19 @@ bool OutputFormatFromPath(const std::string& path, TImageFileFormat* format) {
   else if (ext == "tif" || ext == "tiff") *format = kFormatTiff;
   else return false;
   return true;
+}
+
+std::string VariationPath(const std::string& output, uint32_t index, uint32_t count) {
+  if (count <= 1) return output;
+  const size_t slash = output.rfind('/');
+  size_t dot = output.rfind('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) dot = output.size();
+  return output.substr(0, dot) + "-" + std::to_string(index) + output.substr(dot);
+}
+
+uint32_t VariationSeed(uint32_t first, uint32_t index) {
+  const uint64_t seed = (static_cast<uint64_t>(first) + index) % 0xFFFFFFFFull;  // 1..2^32-1 in turn
+  return seed == 0 ? 0xFFFFFFFFu : static_cast<uint32_t>(seed);
 }
 
 bool ParseCliOptions(const std::vector<std::string>& args, TCliOptions* options, std::string* error) {

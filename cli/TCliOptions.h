@@ -20,6 +20,7 @@ struct TCliOptions {
   static constexpr int32_t kMaxSide = 16384;
   static constexpr float kMinScale = 40.0f;
   static constexpr float kMaxScale = 240.0f;
+  static constexpr uint32_t kMaxCount = 1000;
 
   std::vector<TCliSeedArg> seeds;
   std::string outputPath;
@@ -37,6 +38,7 @@ struct TCliOptions {
   bool color = false;
   uint32_t flipMask = 0;
   TPatternChoice pattern;  // auto unless --pattern says otherwise
+  uint32_t count = 1;  // variations; more than one: OUT-1.ext ... OUT-N.ext
   bool quiet = false;
   bool analyze = false;
   bool help = false;
@@ -46,6 +48,14 @@ struct TCliOptions {
 // Parses the arguments after the program name. False with *error naming the bad option (the
 // caller prints it and the usage) on any mistake. --help and --version succeed at once.
 bool ParseCliOptions(const std::vector<std::string>& args, TCliOptions* options, std::string* error);
+
+// The file of variation index (1..count) of output: output itself for a single one, otherwise
+// the name with "-index" before its extension (out.png: out-1.png, out-2.png, ...).
+std::string VariationPath(const std::string& output, uint32_t index, uint32_t count);
+
+// Random seed of variation index (0-based) after the first one's: first + index, skipping 0 (which
+// asks for a fresh seed) where it wraps.
+uint32_t VariationSeed(uint32_t first, uint32_t index);
 
 // Writer format for a file name's extension (.png .jpg .jpeg .bmp .tga .tif .tiff, any case).
 bool OutputFormatFromPath(const std::string& path, TImageFileFormat* format);

@@ -12,6 +12,7 @@
 #include "cli/SeedAnalysisJson.h"
 #include "cli/TCliExitCode.h"
 #include "cli/TCliInterrupt.h"
+#include "cli/TCanvasRegion.h"
 #include "cli/TCliSeedLoader.h"
 #include "cli/TPageWarmer.h"
 #include "core/engine/TCanvasImage.h"
@@ -84,8 +85,11 @@ int TCliRunner::PrintOut(const std::string& text) {
   return Error(kExitOutput, "cannot write to standard output: " + reason);
 }
 
-int TCliRunner::Interrupted() {
-  std::fprintf(err_, "tessaran-cli: interrupted; nothing was written\n");
+int TCliRunner::Interrupted(uint32_t written) {
+  if (written == 0)
+    std::fprintf(err_, "tessaran-cli: interrupted; nothing was written\n");
+  else
+    std::fprintf(err_, "tessaran-cli: interrupted; %u of %u variations were written\n", written, options_.count);
   const int signal = interrupt_.Signal();
   return signal == 0 ? kExitInterrupted : TCliInterrupt::ExitCodeFor(signal);
 }
@@ -150,8 +154,11 @@ int TCliRunner::LoadSeeds(TGenerationSession& session) {
 
 int TCliRunner::Run() {
   std::string reason;
-  if (!options_.analyze && !CheckOutputWritable(options_.outputPath, &reason))
-    return Error(kExitOutput, "cannot write '" + PrintablePath(options_.outputPath) + "': " + reason);
+  for (uint32_t i = 1; !options_.analyze && i <= options_.count; ++i) {
+    const std::string path = VariationPath(options_.outputPath, i, options_.count);
+    if (!CheckOutputWritable(path, &reason))
+      return Error(kExitOutput, "cannot write '" + PrintablePath(path) + "': " + reason);
+  }
   // Reading and analysing the inputs leaves nothing behind: a signal may end the run at once.
   if (interrupt_.Requested()) return Interrupted();
   interrupt_.SetImmediate(true);
@@ -174,8 +181,28 @@ int TCliRunner::Run() {
   if (const int code = LoadSeeds(session); code != kExitOk) return code;
   if (options_.analyze) return kExitOk;
 
+  // Every variation starts from the canvas as it was read: what the rectangle held is kept for
+  // the next ones where it is known content (a canvas file) or black (a rectangle of a new one).
+  TCanvasRegion kept;
+  const bool keep = options_.count > 1 && (options_.rectGiven || !options_.canvasPath.empty());
+  if (keep && !kept.Save(*canvas.image, start.rect)) return Error(kExitGenerate, "out of memory keeping the canvas");
+  for (uint32_t i = 0; i < options_.count; ++i) {
+    if (i > 0) {
+      if (keep) kept.Restore(canvas.image.get());
+      start.randomSeed = VariationSeed(session.RandomSeed(), 1);
+    }
+    const std::string path = VariationPath(options_.outputPath, i + 1, options_.count);
+    if (const int code = GenerateAndSave(session, canvas, start, path, i, warmer); code != kExitOk) return code;
+  }
+  return kExitOk;
+}
+
+int TCliRunner::GenerateAndSave(TGenerationSession& session, TCanvasImage& canvas, const TGenerationStart& start,
+                                const std::string& path, uint32_t index, TPageWarmer& warmer) {
+  const int32_t width = canvas.Width(), height = canvas.Height();
   // From here a signal stops the job, and the job thread is joined.
   interrupt_.SetImmediate(false);
+  if (interrupt_.Requested()) return Interrupted(index);
   const TStartResult started = session.Start(canvas, start);
   const std::string seedText = "random seed " + std::to_string(session.RandomSeed());
   if (started != TStartResult::kStarted)
@@ -193,18 +220,18 @@ int TCliRunner::Run() {
 
   const bool interrupted = interrupt_.Requested();
   progress_.Finish(result == TGenerationResult::kOk && !interrupted, Seconds());
-  if (interrupted) return Interrupted();
+  if (interrupted) return Interrupted(index);
   if (result != TGenerationResult::kOk)
     return Error(kExitGenerate, "generation failed (" + seedText + "): " + JobFailureText(result));
 
   // A signal during the save ends the process at once; the interrupt removes the temporary
   // file, and the old output stays as it was.
-  interrupt_.SetOutputName(PrintablePath(options_.outputPath));
+  interrupt_.SetOutputName(PrintablePath(path));
   interrupt_.SetImmediate(true);
   errno = 0;
-  if (!SaveOutputImage(*canvas.image, options_.outputPath, options_.outputFormat, &interrupt_)) {
+  if (!SaveOutputImage(*canvas.image, path, options_.outputFormat, &interrupt_)) {
     const int saveErrno = errno;
-    return Error(kExitOutput, "cannot write '" + PrintablePath(options_.outputPath) + "'" +
+    return Error(kExitOutput, "cannot write '" + PrintablePath(path) + "'" +
                                   (saveErrno != 0 ? std::string(": ") + std::strerror(saveErrno) : std::string()));
   }
   // The file is in place: a signal from here on is only noted, and told apart from one that
@@ -213,9 +240,9 @@ int TCliRunner::Run() {
   char seconds[32];
   std::snprintf(seconds, sizeof seconds, "%.2f s", Seconds());
   const int printed =
-      PrintOut(PrintablePath(options_.outputPath) + ": " + SizeText(width, height) + ", " + seedText + ", " + seconds + "\n");
+      PrintOut(PrintablePath(path) + ": " + SizeText(width, height) + ", " + seedText + ", " + seconds + "\n");
   if (interrupt_.Requested()) {
-    std::fprintf(err_, "tessaran-cli: interrupted after '%s' was written\n", PrintablePath(options_.outputPath).c_str());
+    std::fprintf(err_, "tessaran-cli: interrupted after '%s' was written\n", PrintablePath(path).c_str());
     return TCliInterrupt::ExitCodeFor(interrupt_.Signal());
   }
   return printed;

@@ -1,6 +1,7 @@
 #pragma once
 // One run of the command-line generator: checks the output, reads the canvas and the seeds,
-// generates through the same session as the editor, and writes the file.
+// generates through the same session as the editor, and writes the file (or one file for each
+// variation, all from the same seed preparation).
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -10,6 +11,7 @@
 
 class TCliInterrupt;
 class TGenerationSession;
+struct TGenerationStart;
 class TPageWarmer;
 struct TCanvasImage;
 
@@ -26,7 +28,11 @@ public:
 private:
   int Usage(const std::string& message);
   int Error(int code, const std::string& message);
-  int Interrupted();
+  // written: variations already in place before the one interrupted.
+  int Interrupted(uint32_t written = 0);
+  // Generates one variation on canvas and writes it to path; index counts from 0.
+  int GenerateAndSave(TGenerationSession& session, TCanvasImage& canvas, const TGenerationStart& start,
+                      const std::string& path, uint32_t index, TPageWarmer& warmer);
   // Writes text to out: kExitOk, or kExitOutput after the message when it cannot be written.
   int PrintOut(const std::string& text);
   int LoadCanvas(TCanvasImage* canvas, TPageWarmer* warmer);

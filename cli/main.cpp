@@ -35,11 +35,14 @@ int main(int argc, char** argv) {
       if (!seed.maskPath.empty()) inputs.push_back(seed.maskPath);
     }
     if (!options.canvasPath.empty()) inputs.push_back(options.canvasPath);
-    const std::string input = InputNamedByOutput(options.outputPath, inputs);
-    if (!input.empty()) {
-      std::fprintf(stderr, "tessaran-cli: --output: '%s' is the input '%s'; it would be overwritten\n\n%s",
-                   options.outputPath.c_str(), input.c_str(), kCliUsage);
-      return kExitUsage;
+    for (uint32_t i = 1; i <= options.count; ++i) {
+      const std::string output = VariationPath(options.outputPath, i, options.count);
+      const std::string input = InputNamedByOutput(output, inputs);
+      if (!input.empty()) {
+        std::fprintf(stderr, "tessaran-cli: --output: '%s' is the input '%s'; it would be overwritten\n\n%s",
+                     output.c_str(), input.c_str(), kCliUsage);
+        return kExitUsage;
+      }
     }
   }
 

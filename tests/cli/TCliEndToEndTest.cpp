@@ -205,6 +205,44 @@ TEST(TCliEndToEndTest, RandomSeedIsPrintedAndReproducesTheFile) {
   EXPECT_NE(PrintedSeed(drawnAgain.out), seed);  // drawn from the clock, not a constant
 }
 
+// --count writes OUT-1 ... OUT-N from one preparation, seeds r, r+1, ... each printed; each file
+// is the one a single run with its seed makes, also where a rectangle of a canvas file is filled
+// (each variation starts from the canvas as read, not from the one before).
+TEST(TCliEndToEndTest, VariationsMatchSingleRunsWithTheirSeeds) {
+  REQUIRE_TEXTURE(photo, "stone.jpg");
+  REQUIRE_TEXTURE(canvasPhoto, "cobblestone.jpg");
+  TempDir dir;
+  const std::string canvasPath = dir.file("canvas.png");
+  ASSERT_TRUE(SaveResizedPhoto(canvasPhoto, 160, 128, canvasPath));
+  const std::vector<std::vector<std::string>> requests = {
+      {"-s", "160x128"},
+      {"--canvas", canvasPath, "--rect", "20,16,120,100", "-t", "none"},
+  };
+  for (const std::vector<std::string>& request : requests) {
+    SCOPED_TRACE(request[0]);
+    std::vector<std::string> args = {photo, "-q", "-n", "3", "-r", "4294967294", "-o", dir.file("v.png")};
+    args.insert(args.end(), request.begin(), request.end());
+    const TCliOutcome r = RunCli(args);
+    ASSERT_EQ(r.exitCode, 0) << Describe(r);
+    EXPECT_FALSE(PathExists(dir.file("v.png")));
+    const uint32_t seeds[] = {4294967294u, 4294967295u, 1u};
+    std::vector<std::string> files;
+    for (int i = 0; i < 3; ++i) {
+      const std::string name = dir.file("v-" + std::to_string(i + 1) + ".png");
+      EXPECT_NE(r.out.find(name + ": 160x128, random seed " + std::to_string(seeds[i]) + ","), std::string::npos)
+          << r.out;
+      std::vector<std::string> single = {photo, "-q", "-r", std::to_string(seeds[i]), "-o", dir.file("single.png")};
+      single.insert(single.end(), request.begin(), request.end());
+      const TCliOutcome one = RunCli(single);
+      ASSERT_EQ(one.exitCode, 0) << Describe(one);
+      files.push_back(ReadFile(name));
+      ASSERT_FALSE(files.back().empty()) << name;
+      EXPECT_TRUE(files.back() == ReadFile(dir.file("single.png"))) << name;
+    }
+    if (request[0] == "-s") EXPECT_FALSE(files[0] == files[1]);  // a small rectangle may come out the same
+  }
+}
+
 // The format follows the extension: the lossless formats hold exactly the pixels of the PNG,
 // the JPEG (quality 100) stays within a small mean difference of them.
 TEST(TCliEndToEndTest, OutputFormatFollowsTheExtension) {

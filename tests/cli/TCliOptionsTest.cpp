@@ -131,6 +131,9 @@ TEST(TCliOptionsTest, BadArgumentsNameTheOption) {
       {{"--bogus", "-o", "a.png", "s.jpg"}, "--bogus"},
       {{"-x", "-o", "a.png", "s.jpg"}, "-x"},
       {{"--quiet=1", "-o", "a.png", "s.jpg"}, "--quiet"},
+      {{"--count", "0", "-o", "a.png", "s.jpg"}, "--count"},
+      {{"-n", "1001", "-o", "a.png", "s.jpg"}, "-n"},
+      {{"-n", "2", "--count=3", "-o", "a.png", "s.jpg"}, "--count"},
   };
   for (const TCase& c : cases) {
     std::string joined;
@@ -141,6 +144,26 @@ TEST(TCliOptionsTest, BadArgumentsNameTheOption) {
     EXPECT_FALSE(ParseCliOptions(c.args, &o, &error));
     EXPECT_EQ(error.rfind(c.named, 0), 0u) << error;
   }
+}
+
+// Variations are named after the output with their number before the extension, and their random
+// seeds follow the first one's, skipping 0 (a fresh seed) where they wrap.
+TEST(TCliOptionsTest, VariationNamesAndSeeds) {
+  struct TName {
+    const char* output;
+    uint32_t index, count;
+    const char* expected;
+  };
+  const TName names[] = {
+      {"out.png", 1, 1, "out.png"},           {"out.png", 1, 3, "out-1.png"},
+      {"dir/out.tif", 12, 12, "dir/out-12.tif"}, {"a.b/out.v2.jpg", 2, 2, "a.b/out.v2-2.jpg"},
+  };
+  for (const TName& n : names) EXPECT_EQ(VariationPath(n.output, n.index, n.count), n.expected) << n.output;
+  struct TSeed {
+    uint32_t first, index, expected;
+  };
+  const TSeed seeds[] = {{7, 0, 7}, {7, 3, 10}, {4294967294u, 1, 4294967295u}, {4294967295u, 1, 1}, {4294967294u, 3, 2}};
+  for (const TSeed& t : seeds) EXPECT_EQ(VariationSeed(t.first, t.index), t.expected) << t.first << "+" << t.index;
 }
 
 TEST(TCliOptionsTest, OutputFormatFollowsTheExtension) {
