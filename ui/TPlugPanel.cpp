@@ -451,17 +451,23 @@ void TPlugPanel::RemoveAllSeeds() {
 
 int32_t TPlugPanel::RestoreLastSeeds() {
   if (IsGenerating()) return 0;
-  int32_t added = 0;
+  const int32_t selected = SelectedSeed();
+  if (selected >= 0) ApplyPendingSeedEdits(selected);
+  TSeedRestoreResult restored;
   {
     wxBusyCursor busy;
-    const size_t before = seeds_.Count();
-    added = TSeedListPersistence::Restore(*config_, pipeline_);
-    for (size_t i = before; i < seeds_.Count(); ++i) {
-      controls_->seedList->AddItem(seeds_[i].scaledImage.get(), static_cast<int32_t>(i));
+    restored = TSeedListPersistence::Restore(*config_, pipeline_);
+    for (int32_t i = 0; i < restored.added; ++i) {
+      const int32_t at = restored.firstIndex + i;
+      controls_->seedList->AddItem(seeds_[at].scaledImage.get(), at);
     }
   }
-  if (added > 0) AfterSeedsAdded(0);
-  return added;
+  // What could not be loaded stays stored for a later run.
+  notLoadedSeeds_ = std::move(restored.notLoaded);
+  TSeedMessage m;
+  if (TSeedListPersistence::Message(restored, &m)) ShowMessage(m.caption, m.text, wxOK | wxICON_ERROR);
+  if (restored.added > 0) AfterSeedsAdded(restored.firstIndex);
+  return restored.added;
 }
 
 void TPlugPanel::RunAutoShow() {
@@ -671,7 +677,7 @@ bool TPlugPanel::SaveSettings() {
   config_->WriteInt(TSettingsKeys::kLastStraightenAutoShow, straightenAutoShow_);
   const int32_t selected = SelectedSeed();
   if (selected >= 0 && !IsGenerating()) ApplyPendingSeedEdits(selected);
-  TSeedListPersistence::Save(*config_, seeds_);
+  TSeedListPersistence::Save(*config_, seeds_, notLoadedSeeds_);
   if (wxWindow* top = wxGetTopLevelParent(this)) {
     const wxRect r = top->GetRect();
     config_->WriteWindowPlacement(r.x, r.y, r.width, r.height);

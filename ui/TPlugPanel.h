@@ -23,6 +23,7 @@
 #include "core/seed/TSeedPipeline.h"
 #include "core/seed/TSeedSet.h"
 #include "ui/TCanvasHistory.h"
+#include "ui/TSavedSeed.h"
 #include "ui/TSeedControlValues.h"
 
 class TMessageSink;
@@ -73,7 +74,9 @@ public:
   void AddSeedFromClipboard();
   void RemoveSelectedSeed();
   void RemoveAllSeeds();
-  // Seeds of the last run, from the settings store; returns how many were added.
+  // Seeds of the last run, from the settings store, after the present ones; returns how many
+  // were added. The stored entries that could not be loaded are named in one message and stored
+  // again with the seeds.
   int32_t RestoreLastSeeds();
   // Files dropped on the panel: gathered, then added together a moment later.
   void DropFiles(const std::vector<std::wstring>& paths);
@@ -196,6 +199,8 @@ private:
   wxTimer seedApplyTimer_;
   wxTimer dropTimer_;
   std::vector<std::wstring> pendingDrops_;
+  // Stored seeds the last restore did not load: kept in the stored list.
+  std::vector<TSavedSeed> notLoadedSeeds_;
   bool generating_ = false;
   bool destroying_ = false;
   uint64_t savedState_ = 0;

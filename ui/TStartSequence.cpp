@@ -1,22 +1,16 @@
 #include "ui/TStartSequence.h"
 
 #include <wx/button.h>
-#include <wx/filename.h>
 
 #include "ui/TPanelControls.h"
 #include "ui/TPlugPanel.h"
-#include "ui/TSavedSeed.h"
+#include "ui/TSeedListPersistence.h"
 #include "ui/TSettingsKeys.h"
 #include "ui/TSettingsStore.h"
 #include "ui/TStartDialog.h"
 
-bool TStartSequence::LastSeedsAvailable(const TSettingsStore& store) {
-  TSavedSeed first;
-  return store.ReadSavedSeed(0, first) && !first.fileName.empty() && wxFileName::FileExists(first.fileName);
-}
-
 void TStartSequence::Run(TPlugPanel& panel, TSettingsStore& store, bool ask) {
-  const bool available = LastSeedsAvailable(store);
+  const bool available = TSeedListPersistence::Available(store);
   int choice = TStartDialog::kChooseLastSeeds;
   if (ask) {
     TStartDialog dialog(&panel, available, store.ReadStartSelection());

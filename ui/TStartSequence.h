@@ -6,8 +6,6 @@ class TSettingsStore;
 
 class TStartSequence {
 public:
-  // Whether the stored seed list begins with a file that still exists.
-  static bool LastSeedsAvailable(const TSettingsStore& store);
   // ask: show the start dialog; otherwise (a host that answers the dialog by itself) the last
   // seeds are used when there are any. The choice made in the dialog is stored.
   static void Run(TPlugPanel& panel, TSettingsStore& store, bool ask);

@@ -43,6 +43,19 @@ bool TSeedMessages::ForPrepare(TSeedStatus status, TSeedMessage* message) {
   }
 }
 
+std::wstring TSeedMessages::Reason(const TSeedResult& result, TSeedSource source, const std::wstring& path) {
+  TSeedMessage step;
+  if (ForPrepare(result.status, &step)) return step.text;
+  if (result.status == TSeedStatus::kLoadFailed && source != TSeedSource::kClipboard) {
+    std::string utf8;
+    if (WideToUtf8(path.c_str(), &utf8)) return LocaleToWide(ReasonSentence(ImageLoadReason(utf8, result.loadCode)));
+    return std::wstring();
+  }
+  if (result.status == TSeedStatus::kOutOfMemory || result.status == TSeedStatus::kInsertFailed)
+    return L"There is not enough memory for it.";
+  return std::wstring();
+}
+
 bool TSeedMessages::ForAdd(const TSeedResult& result, TSeedSource source, const std::wstring& path,
                            TSeedMessage* message) {
   if (result.Ok() || source == TSeedSource::kRestore) return false;
@@ -52,18 +65,7 @@ bool TSeedMessages::ForAdd(const TSeedResult& result, TSeedSource source, const 
     case TSeedSource::kDrop: text = WithPath(kDropLoadFailed, path); break;
     default: text = kBitmapFailed; break;
   }
-  std::wstring reason;
-  TSeedMessage step;
-  if (ForPrepare(result.status, &step)) {
-    reason = step.text;
-  } else if (result.status == TSeedStatus::kLoadFailed && source != TSeedSource::kClipboard) {
-    std::string utf8;
-    if (WideToUtf8(path.c_str(), &utf8)) {
-      reason = LocaleToWide(ReasonSentence(ImageLoadReason(utf8, result.loadCode)));
-    }
-  } else if (result.status == TSeedStatus::kOutOfMemory || result.status == TSeedStatus::kInsertFailed) {
-    reason = L"There is not enough memory for it.";
-  }
+  const std::wstring reason = Reason(result, source, path);
   // The clipboard's text ends in a line break of its own.
   if (!reason.empty()) text += (text.back() == L'\n' ? L" \n" : L"\n \n") + reason;
   *message = {kLoadCaption, text};

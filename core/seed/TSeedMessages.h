@@ -32,6 +32,10 @@ public:
   // success and for a restored seed (restoring reports its failures itself).
   static bool ForAdd(const TSeedResult& result, TSeedSource source, const std::wstring& path, TSeedMessage* message);
 
+  // Why an add failed, as a sentence: the preparation's message, or the reason a file could not
+  // be read; empty when there is nothing to say.
+  static std::wstring Reason(const TSeedResult& result, TSeedSource source, const std::wstring& path);
+
   // text with its first "%ws" replaced by path.
   static std::wstring WithPath(const wchar_t* text, const std::wstring& path);
 };

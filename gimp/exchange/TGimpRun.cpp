@@ -78,8 +78,12 @@ TGimpOutcome TGimpRun::Generate(const TGimpCall& call, TGimpArea& area, TCanvasI
   // The last values are the stored seeds with their settings as they were, and the stored tiling.
   const bool last = call.mode == TGimpRunMode::kLastValues;
   TGimpSeedLoader loader(session.Pipeline(), last ? TGimpSeedOptions() : call.options);
+  // Stored seeds that cannot be read now stay stored for a later call.
+  std::vector<TSavedSeed> notLoaded;
   if (last || call.seeds.empty()) {
-    if (loader.AddStored(*store_) == 0) return Failed(kNoLastSeedsText);
+    TSeedRestoreResult restored = loader.AddStored(*store_);
+    if (restored.added == 0) return Failed(kNoLastSeedsText);
+    notLoaded = std::move(restored.notLoaded);
   } else {
     for (const std::string& path : call.seeds) {
       std::string error;
@@ -108,7 +112,7 @@ TGimpOutcome TGimpRun::Generate(const TGimpCall& call, TGimpArea& area, TCanvasI
   if (!host_.WriteArea(area, canvas)) return Failed(kWriteText);
 
   // This use's seeds and tiling are the last use's for the next call and for the dialog.
-  TSeedListPersistence::Save(*store_, session.Seeds());
+  TSeedListPersistence::Save(*store_, session.Seeds(), notLoaded);
   store_->WriteInt(TSettingsKeys::kTiling, tilingChoice);
   TGimpOutcome outcome;
   outcome.randomSeed = session.RandomSeed();

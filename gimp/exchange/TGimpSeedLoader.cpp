@@ -9,7 +9,6 @@
 
 #include "core/image/TBitmap3.h"
 #include "core/seed/TSeedMessages.h"
-#include "ui/TSavedSeedAdapter.h"
 #include "ui/TSettingsStore.h"
 
 namespace {
@@ -65,13 +64,7 @@ bool TGimpSeedLoader::AddFile(const std::string& path, std::string* error) {
   return false;
 }
 
-int32_t TGimpSeedLoader::AddStored(const TSettingsStore& store) {
-  int32_t added = 0;
-  TSavedSeed saved;
-  for (uint32_t index = 0; store.ReadSavedSeed(index, saved); ++index) {
-    const TSeedSettings settings = TSavedSeedAdapter::ToSettings(saved);
-    if (!pipeline_.AddFromFile(settings.fileName, -1, Addition(settings, false)).Ok()) break;
-    ++added;
-  }
-  return added;
+TSeedRestoreResult TGimpSeedLoader::AddStored(const TSettingsStore& store) {
+  return TSeedListPersistence::Restore(store, pipeline_,
+                                       [this](const TSeedSettings& stored) { return Addition(stored, false); });
 }

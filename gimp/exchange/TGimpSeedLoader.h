@@ -7,6 +7,7 @@
 
 #include "core/seed/TSeedPipeline.h"
 #include "gimp/exchange/TGimpSeedOptions.h"
+#include "ui/TSeedListPersistence.h"
 
 class TSettingsStore;
 
@@ -17,9 +18,9 @@ public:
 
   // Appends the seed in the file at path (UTF-8); false with *error saying which file and why.
   bool AddFile(const std::string& path, std::string* error);
-  // Appends the stored seeds of the last use, stopping at the first that cannot be added; returns
-  // how many were added.
-  int32_t AddStored(const TSettingsStore& store);
+  // Appends the stored seeds of the last use, skipping those that cannot be added (they are
+  // handed back in the result's notLoaded, to be stored again).
+  TSeedRestoreResult AddStored(const TSettingsStore& store);
 
 private:
   // settings with the options applied; fills the parts of addition the options decide.

@@ -217,4 +217,20 @@ TEST_F(TGimpRunTest, MissingSeedsFailWithTheirReasonAndChangeNothing) {
   EXPECT_EQ(host.Pixels(), before);
 }
 
+TEST_F(TGimpRunTest, LastSeedsThatCannotBeReadAreSkippedAndStayStored) {
+  REQUIRE_TEXTURE(seed, "stone.jpg");
+  const std::string missing = dir_.file("gone.jpg");
+  ASSERT_EQ(store_.WriteSeedList({TSavedSeed{wxString::FromUTF8(missing.c_str())}, TSavedSeed{wxString::FromUTF8(seed.c_str())}}),
+            2);
+  TFakeHost host(64, 64);
+  const TGimpOutcome outcome = TGimpRun(host, nullptr, &store_).Run(Call("", 7, TGimpRunMode::kLastValues));
+  ASSERT_EQ(outcome.status, TGimpStatus::kSuccess) << outcome.message;
+  TSavedSeed saved;
+  ASSERT_TRUE(store_.ReadSavedSeed(0, saved));
+  EXPECT_EQ(saved.fileName, wxString::FromUTF8(seed.c_str()));
+  ASSERT_TRUE(store_.ReadSavedSeed(1, saved));
+  EXPECT_EQ(saved.fileName, wxString::FromUTF8(missing.c_str()));
+  EXPECT_FALSE(store_.ReadSavedSeed(2, saved));
+}
+
 }  // namespace

@@ -316,6 +316,33 @@ TEST_F(PanelTest, LastSeedsComeBackWithTheirSettings) {
   EXPECT_FALSE(panel->Controls().canvas->ClickAdds());
 }
 
+TEST_F(PanelTest, ALastSeedThatCannotBeLoadedIsNamedOnceAndStaysStored) {
+  const std::string first = ColourSeed("stone.png", 120, 160, 60);
+  const std::string gone = dir.file("missing.png");
+  const std::string third = ColourSeed("bricks.png", 200, 80, 60);
+  {
+    auto store = OpenStore();
+    ASSERT_EQ(store->WriteSeedList({TSavedSeed{wxString::FromUTF8(first)}, TSavedSeed{wxString::FromUTF8(gone)},
+                                    TSavedSeed{wxString::FromUTF8(third)}}),
+              3);
+  }
+  MakePanel(false);
+  EXPECT_EQ(panel->RestoreLastSeeds(), 2);
+  ASSERT_EQ(panel->Seeds().Count(), 2u);
+  EXPECT_EQ(panel->Seeds()[1].fileName, wxString::FromUTF8(third).ToStdWstring());
+  EXPECT_EQ(panel->Controls().seedList->Count(), 2);
+  EXPECT_EQ(panel->SelectedSeed(), 0);
+  ASSERT_EQ(sink.messages.size(), 1u);
+  EXPECT_NE(sink.messages[0].text.Find(wxString::FromUTF8(gone)), wxNOT_FOUND);
+
+  // The next run still finds all three.
+  ASSERT_TRUE(panel->SaveSettings());
+  auto store = OpenStore();
+  TSavedSeed read;
+  for (uint32_t i = 0; i < 3; ++i) ASSERT_TRUE(store->ReadSavedSeed(i, read)) << i;
+  EXPECT_EQ(read.fileName, wxString::FromUTF8(gone));
+}
+
 }  // namespace
 
 namespace {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -29,35 +31,126 @@ protected:
   TSeedPipeline pipeline_{seeds_};
 };
 
-TEST_F(SeedListPersistenceTest, RestoreStopsAtTheFirstMissingNameOrFailingSeed) {
+TEST_F(SeedListPersistenceTest, RestoreEndsAtTheFirstMissingOrEmptyName) {
+  REQUIRE_TEXTURE(a, "quilt_t5.png");
+  REQUIRE_TEXTURE(b, "quilt_t10.png");
+  struct Case {
+    std::string text;
+    int32_t restored;
+  } cases[] = {
+      {"LastSeedFilename0=" + a + "\nLastSeedFilename2=" + b + "\n", 1},  // later indices are not looked at
+      {"LastSeedFilename0=" + a + "\nLastSeedFilename1=" + b + "\n", 2},
+      {"LastSeedFilename1=" + a + "\n", 0},
+      {"LastSeedFilename0=" + a + "\nLastSeedFilename1=\nLastSeedFilename2=" + b + "\n", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    WriteUserFile(c.text);
+    pipeline_.RemoveAll();
+    const TSeedRestoreResult r = TSeedListPersistence::Restore(*Open(), pipeline_);
+    EXPECT_EQ(r.added, c.restored);
+    EXPECT_TRUE(r.notLoaded.empty());
+    EXPECT_EQ(static_cast<int32_t>(seeds_.Count()), c.restored);
+    TSeedMessage m;
+    EXPECT_FALSE(TSeedListPersistence::Message(r, &m));
+  }
+}
+
+TEST_F(SeedListPersistenceTest, UnreadableEntriesAreSkippedNamedAndStoredAgain) {
   REQUIRE_TEXTURE(a, "quilt_t5.png");
   REQUIRE_TEXTURE(b, "quilt_t10.png");
   const std::string gone = dir_.file("deleted-since.png");
+  const std::string fifo = dir_.file("pipe.png");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string folder = dir_.file("folder.png");
+  ASSERT_TRUE(std::filesystem::create_directory(folder));
+  const std::string damaged = dir_.file("damaged.png");
+  ASSERT_TRUE(testsupport::WriteFile(damaged, "\x89PNG\r\n\x1a\n not really"));
+  const std::string* list[] = {&a, &gone, &fifo, &b, &folder, &damaged};
+  std::string text;
+  for (size_t i = 0; i < 6; ++i) {
+    const std::string n = std::to_string(i);
+    text += "LastSeedFilename" + n + "=" + *list[i] + "\nLastSeedFlipMask" + n + "=" + n + "\n";
+  }
+  WriteUserFile(text);
+
+  const TSeedRestoreResult r = TSeedListPersistence::Restore(*Open(), pipeline_);
+  EXPECT_EQ(r.added, 2);
+  ASSERT_EQ(seeds_.Count(), 2u);
+  EXPECT_EQ(seeds_[1].fileName, Wide(b));  // the seed after the unreadable ones came too
+  EXPECT_EQ(seeds_[1].flipMask, 3u);
+  ASSERT_EQ(r.failures.size(), 4u);
+  ASSERT_EQ(r.notLoaded.size(), 4u);
+  EXPECT_EQ(r.untried, 0);
+  TSeedMessage m;
+  ASSERT_TRUE(TSeedListPersistence::Message(r, &m));
+  for (const std::string* name : {&gone, &fifo, &folder, &damaged}) {
+    EXPECT_NE(m.text.find(Wide(*name)), std::wstring::npos) << *name;
+  }
+  EXPECT_NE(m.text.find(L"No such file or directory"), std::wstring::npos);
+  EXPECT_EQ(m.text.find(Wide(a)), std::wstring::npos);
+
+  // Storing the list again keeps the entries that were not loaded, with their settings.
+  ASSERT_EQ(TSeedListPersistence::Save(*Open(), seeds_, r.notLoaded), 6);
+  auto store = Open();
+  TSavedSeed read;
+  const std::string* stored[] = {&a, &b, &gone, &fifo, &folder, &damaged};
+  const uint32_t flips[] = {0, 3, 1, 2, 4, 5};
+  for (uint32_t i = 0; i < 6; ++i) {
+    ASSERT_TRUE(store->ReadSavedSeed(i, read)) << i;
+    EXPECT_EQ(read.fileName, wxString::FromUTF8(*stored[i])) << i;
+    EXPECT_EQ(read.flipMask, flips[i]) << i;
+  }
+  EXPECT_FALSE(store->ReadSavedSeed(6, read));
+}
+
+TEST_F(SeedListPersistenceTest, ALongListIsTriedOnlyAsFarAsTheLimitAndKeptWhole) {
+  REQUIRE_TEXTURE(a, "quilt_t10.png");
+  constexpr int32_t kEntries = 300;
+  {
+    // A list as a save writes it, every key of every entry.
+    std::vector<TSavedSeed> list(kEntries);
+    for (TSavedSeed& seed : list) seed.fileName = wxString::FromUTF8(a);
+    ASSERT_EQ(Open()->WriteSeedList(list), kEntries);
+  }
+  EXPECT_TRUE(TSeedListPersistence::Available(*Open()));
+
+  const TSeedRestoreResult r = TSeedListPersistence::Restore(*Open(), pipeline_);
+  EXPECT_EQ(r.added, TSeedListPersistence::kMaxEntries);
+  EXPECT_EQ(r.untried, kEntries - TSeedListPersistence::kMaxEntries);
+  EXPECT_EQ(r.notLoaded.size(), static_cast<size_t>(r.untried));
+  TSeedMessage m;
+  ASSERT_TRUE(TSeedListPersistence::Message(r, &m));
+  EXPECT_NE(m.text.find(std::to_wstring(r.untried)), std::wstring::npos);
+
+  ASSERT_EQ(TSeedListPersistence::Save(*Open(), seeds_, r.notLoaded), kEntries);
+  TSavedSeed read;
+  EXPECT_TRUE(Open()->ReadSavedSeed(kEntries - 1, read));
+}
+
+TEST_F(SeedListPersistenceTest, LastSeedsAreAvailableWhenAnyTriedEntryExists) {
+  REQUIRE_TEXTURE(a, "quilt_t5.png");
+  const std::string gone = dir_.file("gone.png");
+  const std::string late = "LastSeedFilename" + std::to_string(TSeedListPersistence::kMaxEntries);
   struct Case {
-    std::vector<const std::string*> names;  // per index; null leaves the key out
-    int32_t restored;
+    std::string text;
+    bool available;
   } cases[] = {
-      {{&a, nullptr, &b}, 1},  // later indices are not looked at
-      {{&a, &b}, 2},
-      {{nullptr, &a}, 0},
-      {{&a, &gone, &b}, 1},  // a file that cannot be loaded ends the list silently
+      {"", false},
+      {"LastSeedFilename0=" + gone + "\n", false},
+      {"LastSeedFilename0=" + gone + "\nLastSeedFilename1=" + a + "\n", true},
+      {"LastSeedFilename0=" + a + "\n", true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.names.size());
-    std::string text;
-    for (size_t i = 0; i < c.names.size(); ++i)
-      if (c.names[i]) text += "LastSeedFilename" + std::to_string(i) + "=" + *c.names[i] + "\n";
-    WriteUserFile(text);
-    pipeline_.RemoveAll();
-    EXPECT_EQ(TSeedListPersistence::Restore(*Open(), pipeline_), c.restored);
-    ASSERT_EQ(static_cast<int32_t>(seeds_.Count()), c.restored);
-    for (int32_t i = 0; i < c.restored; ++i) EXPECT_EQ(seeds_[i].fileName, Wide(*c.names[i]));
+    WriteUserFile(c.text);
+    EXPECT_EQ(TSeedListPersistence::Available(*Open()), c.available) << c.text;
   }
-
-  // An empty name ends the list as well.
-  WriteUserFile("LastSeedFilename0=" + a + "\nLastSeedFilename1=\nLastSeedFilename2=" + b + "\n");
-  pipeline_.RemoveAll();
-  EXPECT_EQ(TSeedListPersistence::Restore(*Open(), pipeline_), 1);
+  // An existing file beyond the entries a restore tries does not count.
+  std::string text;
+  for (int32_t i = 0; i < TSeedListPersistence::kMaxEntries; ++i)
+    text += "LastSeedFilename" + std::to_string(i) + "=" + gone + "\n";
+  WriteUserFile(text + late + "=" + a + "\n");
+  EXPECT_FALSE(TSeedListPersistence::Available(*Open()));
 }
 
 TEST_F(SeedListPersistenceTest, RestoredSeedsTakeTheirStoredValuesDefaultsOrSafeFallbacks) {
@@ -76,7 +169,7 @@ TEST_F(SeedListPersistenceTest, RestoredSeedsTakeTheirStoredValuesDefaultsOrSafe
       "LastSeedFilename2=" + a + "\nLastSeedHScale2=" + Bits(NAN) + "\nLastSeedVScale2=" + Bits(5000) +
       "\nLastSeedScaleSnap2=0\nLastSeedQ1X2=2000000000\nLastSeedQ2Y2=-77\nLastSeedFlipMask2=99\n"
       "LastSeedRepeatRight2=" + Bits(-50) + "\n");
-  ASSERT_EQ(TSeedListPersistence::Restore(*Open(), pipeline_), 3);
+  ASSERT_EQ(TSeedListPersistence::Restore(*Open(), pipeline_).added, 3);
 
   const TSeed& full = seeds_[0];
   EXPECT_EQ(full.hScale, 70.0f);
@@ -141,7 +234,7 @@ TEST_F(SeedListPersistenceTest, SavedSeedsComeBackWithTheirSettings) {
   TSeedSet restoredSet;
   TSeedPipeline restorer(restoredSet);
   restorer.SetCanvasSize(256, 256);
-  ASSERT_EQ(TSeedListPersistence::Restore(*Open(), restorer), 2);
+  ASSERT_EQ(TSeedListPersistence::Restore(*Open(), restorer).added, 2);
   const size_t from[] = {0, 2};
   for (size_t i = 0; i < 2; ++i) {
     SCOPED_TRACE(i);
