@@ -1,12 +1,11 @@
 #include "app/TMainApp.h"
 
 #include <wx/cmdline.h>
-#include <wx/display.h>
 
-#include "app/FramePlacement.h"
 #include "app/TMainFrame.h"
 #include "ui/ImageBridge.h"
 #include "ui/TSettingsStore.h"
+#include "ui/TWindowPlacement.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -67,9 +66,7 @@ bool TMainApp::OnInit() {
   if (!wxApp::OnInit()) return false;
   SetAppName("TessaranApp");
   EnsurePngHandler();
-  wxRect screen = wxDisplay(0u).GetClientArea();
-  if (screen.IsEmpty()) screen = wxDisplay(0u).GetGeometry();
-  const wxRect placement = FramePlacement(TSettingsStore(true), screen);
+  const wxRect placement = TWindowPlacement::Stored(TSettingsStore(true), TWindowPlacement::ScreenOf(nullptr));
   auto* frame = new TMainFrame("Tessaran", placement.GetPosition(), placement.GetSize());
   frame->Show();
   SetTopWindow(frame);

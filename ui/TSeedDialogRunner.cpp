@@ -15,6 +15,7 @@
 #include "ui/Pictures.h"
 #include "ui/TSettingsKeys.h"
 #include "ui/TSettingsStore.h"
+#include "ui/TWindowPlacement.h"
 
 namespace {
 
@@ -28,10 +29,14 @@ TSeedDialogArt Art(const unsigned char* animation, size_t animationSize) {
   return art;
 }
 
-TSeedDialogPlacement ReadPlacement(const TSettingsStore& config, TSettingsStore::TDialogKind kind) {
+// The stored placement kept on the screen of parent: a stored size of 32767 would have the dialog
+// draw into a bitmap of gigabytes.
+TSeedDialogPlacement ReadPlacement(const TSettingsStore& config, TSettingsStore::TDialogKind kind,
+                                   const wxWindow* parent) {
   TSeedDialogPlacement p;
-  if (!config.ReadDialogPlacement(kind, p.left, p.top, p.width, p.height)) p = TSeedDialogPlacement();
-  return p;
+  if (!config.ReadDialogPlacement(kind, p.left, p.top, p.width, p.height)) return TSeedDialogPlacement();
+  const wxRect r = TWindowPlacement::OnScreen(wxRect(p.left, p.top, p.width, p.height), TWindowPlacement::ScreenOf(parent));
+  return {r.x, r.y, r.width, r.height};
 }
 
 void WritePlacement(TSettingsStore& config, TSettingsStore::TDialogKind kind, const TSeedDialogPlacement& p) {
@@ -96,7 +101,7 @@ TSeedDialogOutcome TSeedDialogRunner::Straighten(int32_t index, int32_t mode) {
   {
     TStraightenDialog dialog(parent_, *shown, seed.quad, seed.autoQuad, mode,
                              Art(kStraightenAnimationGif, kStraightenAnimationGifSize),
-                             ReadPlacement(config_, TSettingsStore::kStraightenDialog));
+                             ReadPlacement(config_, TSettingsStore::kStraightenDialog, parent_));
     out.accepted = dialog.ShowModal() == wxID_OK;
     out.mode = dialog.AutoShowMode();
     WritePlacement(config_, TSettingsStore::kStraightenDialog, dialog.Placement());
@@ -130,7 +135,7 @@ TSeedDialogOutcome TSeedDialogRunner::PatternGrid(int32_t index, int32_t mode) {
   {
     TPatternGridDialog dialog(parent_, *seed.equalImage, cell, detected, mode,
                               Art(kGridAnimationGif, kGridAnimationGifSize),
-                              ReadPlacement(config_, TSettingsStore::kPatternGridDialog));
+                              ReadPlacement(config_, TSettingsStore::kPatternGridDialog, parent_));
     out.accepted = dialog.ShowModal() == wxID_OK;
     out.mode = dialog.AutoShowMode();
     WritePlacement(config_, TSettingsStore::kPatternGridDialog, dialog.Placement());

@@ -9,12 +9,12 @@
 #include <wx/stockitem.h>
 
 #include "MainFrameFixture.h"
-#include "app/FramePlacement.h"
 #include "app/TMenuIds.h"
 #include "ui/TCanvasWindow.h"
 #include "ui/TPanelControls.h"
 #include "ui/TPanelIds.h"
 #include "ui/TSettingsKeys.h"
+#include "ui/TWindowPlacement.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ using windowrig::PumpUntil;
 
 TEST_F(MainFrameTest, FirstStartCoversMostOfTheScreenCentredAndLaterStartsKeepThePlacement) {
   const wxRect screen(0, 0, 1280, 800);
-  const wxRect first = FramePlacement(*OpenStore(), screen);
+  const wxRect first = TWindowPlacement::Stored(*OpenStore(), screen);
   EXPECT_EQ(first, wxRect(96, 60, 1088, 680));
 
   frame->Panel()->SetSavePrompt(nullptr);
@@ -36,7 +36,7 @@ TEST_F(MainFrameTest, FirstStartCoversMostOfTheScreenCentredAndLaterStartsKeepTh
   Pump(100);
   ASSERT_TRUE(CloseFrame());
 
-  const wxRect second = FramePlacement(*OpenStore(), screen);
+  const wxRect second = TWindowPlacement::Stored(*OpenStore(), screen);
   EXPECT_EQ(second, wxRect(40, 30, 900, 640));
   MakeFrame(second);
   EXPECT_EQ(frame->GetRect(), second);
@@ -57,7 +57,7 @@ TEST_F(MainFrameTest, StoredPlacementIsBroughtBackOnScreen) {
   for (const Case& c : cases) {
     auto store = OpenStore();
     store->WriteWindowPlacement(c.stored.x, c.stored.y, c.stored.width, c.stored.height);
-    EXPECT_EQ(FramePlacement(*store, screen), c.expected) << c.stored.x << "," << c.stored.y;
+    EXPECT_EQ(TWindowPlacement::Stored(*store, screen), c.expected) << c.stored.x << "," << c.stored.y;
   }
 }
 
@@ -292,7 +292,7 @@ protected:
     MainFrameTest::PrepareSettings(store);
     store.WriteWindowPlacement(150, 100, 900, 640);
   }
-  wxRect StartPlacement() override { return FramePlacement(*OpenStore(), wxRect(0, 0, 1280, 1024)); }
+  wxRect StartPlacement() override { return TWindowPlacement::Stored(*OpenStore(), wxRect(0, 0, 1280, 1024)); }
 };
 
 TEST_F(PlacedMainFrameTest, OpensAtTheStoredPlacementUnderAWindowManager) {

@@ -159,18 +159,24 @@ TEST_F(TMainDialogTest, HostWindowBecomesTheDialogsParent) {
   EXPECT_FALSE(THostWindowLink(0).IsLinked());
 }
 
-TEST(TDialogPlacementTest, StoredPlacementOrEightyFivePercentCentred) {
-  const wxRect screen = wxGetClientDisplayRect();
+TEST(TDialogPlacementTest, StoredPlacementKeptOnScreenOrEightyFivePercentCentred) {
+  const wxRect screen(0, 0, 1280, 800);
   const wxString stored = TSettingsStore::UserFile("Tessaran");
   if (wxFileExists(stored)) wxRemoveFile(stored);
-  const wxRect first = PluginDialogPlacement();
-  EXPECT_EQ(first.width, screen.width * 85 / 100);
-  EXPECT_EQ(first.height, screen.height * 85 / 100);
-  EXPECT_EQ(first.x, screen.x + (screen.width - first.width) / 2);
-  EXPECT_EQ(first.y, screen.y + (screen.height - first.height) / 2);
+  EXPECT_EQ(PluginDialogPlacement(screen), wxRect(96, 60, 1088, 680));
 
-  ASSERT_TRUE(TSettingsStore::WriteWindowPlacement(10, 20, 100, 400, false));
-  EXPECT_EQ(PluginDialogPlacement(), wxRect(10, 20, 150, 400));
+  const struct {
+    wxRect stored, expected;
+  } cases[] = {
+      {{10, 20, 100, 400}, {10, 20, 150, 400}},
+      {{-30000, -30000, 600, 400}, {0, 0, 600, 400}},
+      {{10, 20, 32767, 32767}, {0, 0, 1280, 800}},
+      {{30000, 500, 600, 400}, {680, 400, 600, 400}},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(TSettingsStore::WriteWindowPlacement(c.stored.x, c.stored.y, c.stored.width, c.stored.height, false));
+    EXPECT_EQ(PluginDialogPlacement(screen), c.expected) << c.stored.x << "," << c.stored.width;
+  }
   int32_t x, y, w, h;
   EXPECT_FALSE(TSettingsStore::ReadWindowPlacement(x, y, w, h, true));  // the program's own store is apart
   wxRemoveFile(stored);

@@ -29,6 +29,7 @@
 #include "ui/TSettingsKeys.h"
 #include "ui/TSeedScaleMapping.h"
 #include "ui/TSliderFloat.h"
+#include "ui/TWindowPlacement.h"
 
 namespace {
 
@@ -396,6 +397,32 @@ TEST_F(SeedDialogPanelTest, PatternGridOnASeedWithoutPattern) {
   EXPECT_EQ(Seed().PeriodY(), 0);
   EXPECT_FALSE(Seed().needsGridPattern);
   EXPECT_FALSE(c.snap->IsEnabled());
+}
+
+TEST_F(SeedDialogPanelTest, StoredDialogPlacementsAreKeptOnTheScreen) {
+  AddNoise(160, 120);
+  const wxRect screen = TWindowPlacement::ScreenOf(panel);
+  const wxRect stored[] = {{-30000, -30000, 600, 500}, {40, 30, 32767, 32767}};
+  for (const wxRect& s : stored) {
+    SCOPED_TRACE(s.x);
+    for (auto kind : {TSettingsStore::kPatternGridDialog, TSettingsStore::kStraightenDialog}) {
+      ASSERT_TRUE(panel->Config().WriteDialogPlacement(kind, s.x, s.y, s.width, s.height));
+    }
+    wxRect shown;
+    ASSERT_TRUE(OnNextModal<TPatternGridDialog>([&] { OpenPatternGrid(); }, [&](TPatternGridDialog& d) {
+      shown = d.GetRect();
+      Press(&d, wxID_CANCEL);
+    }));
+    EXPECT_TRUE(screen.Contains(shown)) << shown.x << "," << shown.y << " " << shown.width << "x" << shown.height;
+    ASSERT_TRUE(OnNextModal<TStraightenDialog>([&] { OpenStraighten(); }, [&](TStraightenDialog& d) {
+      shown = d.GetRect();
+      Press(&d, wxID_CANCEL);
+    }));
+    EXPECT_TRUE(screen.Contains(shown)) << shown.x << "," << shown.y << " " << shown.width << "x" << shown.height;
+    int32_t x, y, w, h;
+    ASSERT_TRUE(panel->Config().ReadDialogPlacement(TSettingsStore::kPatternGridDialog, x, y, w, h));
+    EXPECT_TRUE(screen.Contains(wxRect(x, y, w, h)));
+  }
 }
 
 TEST_F(SeedDialogPanelTest, PatternGridWithADetectedPattern) {

@@ -12,6 +12,7 @@
 #include "ui/EmbeddedPictures.h"
 #include "ui/Pictures.h"
 #include "ui/TTessaranAboutDialog.h"
+#include "ui/TWindowPlacement.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ int32_t TToolkitPluginUi::RunEditor(TCanvasImage& canvas) {
     std::fprintf(stderr, "message: Tessaran: the editor needs a display and none could be opened\n");
     return kUnavailable;
   }
-  const wxRect placement = PluginDialogPlacement();
+  const wxRect placement = PluginDialogPlacement(TWindowPlacement::ScreenOf(nullptr));
   TContentEnvironment environment;
   environment.sink = sink_.get();
   environment.unattended = answer_.Active();
