@@ -9,11 +9,14 @@
 #include <wx/utils.h>
 
 #include "app/CanvasFileFormats.h"
+#include "app/CanvasFileSave.h"
 #include "app/CanvasSizeMessages.h"
 #include "app/TCanvasDialogs.h"
+#include "app/TSaveSignalGuard.h"
 #include "core/engine/InitCanvasImage.h"
 #include "core/image/ImageFileReasons.h"
 #include "core/image/TBitmap3U8.h"
+#include "core/image/WidePath.h"
 #include "ui/ImageBridge.h"
 #include "ui/TCanvasWindow.h"
 #include "ui/TMessageSink.h"
@@ -26,6 +29,7 @@ namespace {
 
 constexpr int32_t kJpegQuality = 100;
 constexpr const char* kSaveErrorCaption = "Error saving canvas image";
+
 
 }  // namespace
 
@@ -103,8 +107,11 @@ bool TCanvasDocument::SaveCanvas(bool askName) {
   int error = 0;
   {
     wxBusyCursor busy;
+    TSaveSignalGuard guard;
     errno = 0;
-    ok = canvas.image->SaveW(target.ToStdWstring().c_str(), format, kJpegQuality);
+    std::string path;
+    ok = WideToUtf8(target.ToStdWstring().c_str(), &path) &&
+         SaveCanvasFile(*canvas.image, path, format, kJpegQuality, &guard);
     error = errno;
   }
   if (!ok) {

@@ -1,13 +1,17 @@
 #include "core/image/ImageFileWriter.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -66,21 +70,73 @@ bool ResolveTarget(const char* path, std::string* target, bool* exists, mode_t* 
   return true;
 }
 
-// A new, empty file beside target, created exclusively; -1 when none can be made.
-int CreateSibling(const std::string& target, std::string* name) {
+// The folder (with its trailing slash, "./" for none) and the name part of the temporary files
+// beside target: ".NAME" with NAME cut to 64 bytes.
+void SiblingParts(const std::string& target, std::string* dir, std::string* stem) {
   const size_t slash = target.rfind('/');
-  const std::string dir = slash == std::string::npos ? std::string(".") : target.substr(0, slash + 1);
+  *dir = slash == std::string::npos ? std::string("./") : target.substr(0, slash + 1);
   std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
   if (base.size() > 64) base.resize(64);
+  *stem = "." + base;
+}
+
+// ".NAME." followed by 16 lower-case hexadecimal digits and ".tmp": a temporary file of ours.
+bool IsSiblingName(const char* name, const std::string& stem) {
+  const size_t length = std::strlen(name);
+  if (length != stem.size() + 1 + 16 + 4 || stem.compare(0, stem.size(), name, stem.size()) != 0) return false;
+  const char* rest = name + stem.size();
+  if (rest[0] != '.' || std::strcmp(rest + 17, ".tmp") != 0) return false;
+  for (int i = 1; i <= 16; ++i)
+    if (!std::isxdigit(static_cast<unsigned char>(rest[i])) || std::isupper(static_cast<unsigned char>(rest[i])))
+      return false;
+  return true;
+}
+
+// Temporary files of earlier saves to target that a killed process left behind. A save holds a
+// lock on its file while it writes it, so a file whose lock can be taken has no writer any more;
+// files of another user, and anything but regular files, are left alone.
+void RemoveLeftovers(const std::string& target) {
+  std::string dir, stem;
+  SiblingParts(target, &dir, &stem);
+  DIR* folder = opendir(dir.c_str());
+  if (!folder) return;
+  while (const dirent* entry = readdir(folder)) {
+    if (!IsSiblingName(entry->d_name, stem)) continue;
+    const std::string path = dir + entry->d_name;
+    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat st;
+    struct stat named;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        lstat(path.c_str(), &named) == 0 && named.st_ino == st.st_ino && named.st_dev == st.st_dev) {
+      unlink(path.c_str());
+    }
+    close(fd);
+  }
+  closedir(folder);
+}
+
+// A new, empty file beside target, created exclusively and locked while this process has it
+// open; -1 when none can be made.
+int CreateSibling(const std::string& target, std::string* name) {
+  std::string dir, stem;
+  SiblingParts(target, &dir, &stem);
   const uint64_t seed = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
                         (static_cast<uint64_t>(getpid()) << 32) ^ reinterpret_cast<uintptr_t>(name);
   for (uint64_t attempt = 0; attempt < 32; ++attempt) {
     char suffix[40];
     std::snprintf(suffix, sizeof suffix, ".%016llx.tmp",
                   static_cast<unsigned long long>((seed + attempt) * 0x9E3779B97F4A7C15ull));
-    *name = dir + (slash == std::string::npos ? "/." : ".") + base + suffix;
+    *name = dir + stem + suffix;
     const int fd = open(name->c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
+    if (fd < 0) {
+      if (errno != EEXIST) return fd;
+      continue;
+    }
+    // Another save's leftover removal may have taken the file before the lock: then try again.
+    struct stat st;
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &st) == 0 && st.st_nlink > 0) return fd;
+    close(fd);
   }
   return -1;
 }
@@ -94,12 +150,16 @@ bool WriteFileReplacing(const char* path, const std::function<bool(std::FILE*)>&
   mode_t mode = 0;
   if (!ResolveTarget(path, &target, &exists, &mode)) return false;
 
+  RemoveLeftovers(target);
   std::string temp;
   if (watch) watch->Creating();
   const int fd = CreateSibling(target, &temp);
   if (watch) watch->TemporaryFile(fd < 0 ? nullptr : temp.c_str());
   if (fd < 0) return false;
   if (exists) fchmod(fd, mode);
+  // The lock lasts while a descriptor of the file is open: this one is kept until the file has
+  // replaced the target or is gone.
+  const int lockFd = dup(fd);
   FILE* file = fdopen(fd, "w+b");
   bool ok = file != nullptr;
   if (!file) close(fd);
@@ -112,12 +172,14 @@ bool WriteFileReplacing(const char* path, const std::function<bool(std::FILE*)>&
     if (watch) watch->Replacing();
     if (std::rename(temp.c_str(), target.c_str()) == 0) {
       if (watch) watch->Replaced();
+      if (lockFd >= 0) close(lockFd);
       return true;
     }
     if (watch) watch->TemporaryFile(temp.c_str());  // the rename failed: the file is still ours
   }
   const int saved = errno;
   unlink(temp.c_str());
+  if (lockFd >= 0) close(lockFd);
   if (watch) watch->TemporaryFile(nullptr);
   errno = saved;
   return false;

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -244,6 +247,47 @@ TEST(ImageFileSave, DanglingLinksGetTheirTargetCreated) {
 
 // A save that a watch stops leaves the old file and no temporary file; the watch hears of
 // the temporary file while it exists, and of the rename of one that is kept.
+TEST(ImageFileSave, LeftoversOfAKilledSaveGoAtTheNextSaveToTheSameName) {
+  testsupport::TempDir dir;
+  TBitmap3U8 src;
+  ASSERT_TRUE(src.Create(8, 8));
+  FillPattern(src);
+  const std::string leftover = ".out.png.0123456789abcdef.tmp";
+  const std::vector<std::string> kept = {
+      ".other.png.0123456789abcdef.tmp",  // another name's
+      ".out.png.0123456789ABCDEF.tmp",    // not the pattern
+      ".out.png.0123456789abcde.tmp",
+      ".out.png.0123456789abcdef.tmp~",
+      "out.png.0123456789abcdef.tmp",
+      ".out.png.2222222222222222.tmp",  // locked: a save still writing it
+      ".out.png.3333333333333333.tmp",  // a link
+      ".out.png.4444444444444444.tmp",  // a folder
+  };
+  ASSERT_TRUE(testsupport::WriteFile(dir.file(leftover), "partial"));
+  for (size_t i = 0; i < 5; ++i) ASSERT_TRUE(testsupport::WriteFile(dir.file(kept[i]), "other"));
+  ASSERT_TRUE(testsupport::WriteFile(dir.file(kept[5]), "busy"));
+  const int busy = open(dir.file(kept[5]).c_str(), O_RDONLY);
+  ASSERT_GE(busy, 0);
+  ASSERT_EQ(flock(busy, LOCK_EX), 0);
+  ASSERT_EQ(symlink(dir.file(kept[0]).c_str(), dir.file(kept[6]).c_str()), 0);
+  ASSERT_EQ(mkdir(dir.file(kept[7]).c_str(), 0755), 0);
+
+  ASSERT_TRUE(src.SaveA(dir.file("out.png").c_str(), kFormatPng, 0));
+  std::vector<std::string> expected = kept;
+  expected.push_back("out.png");
+  std::sort(expected.begin(), expected.end());
+  std::vector<std::string> entries = Entries(dir.path());
+  std::sort(entries.begin(), entries.end());
+  EXPECT_EQ(entries, expected);
+  close(busy);
+  EXPECT_EQ(ReadAll(dir.file(kept[0])), "other");
+
+  // Once its writer is gone, the next save takes that one too.
+  ASSERT_TRUE(src.SaveA(dir.file("out.png").c_str(), kFormatBmp, 0));
+  struct stat st;
+  EXPECT_NE(lstat(dir.file(kept[5]).c_str(), &st), 0);
+}
+
 TEST(ImageFileSave, StoppedSavesLeaveTheOldFile) {
   struct TWatch : TSaveWatch {
     int stopAfterChecks;
