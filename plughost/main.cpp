@@ -39,9 +39,9 @@ const char kUsage[] =
     "for the document's mode.\n";
 
 bool ParseRect(const char* text, Rect16& rect) {
-  int l, t, w, h;
-  if (std::sscanf(text, "%d,%d,%d,%d", &l, &t, &w, &h) != 4 || l < 0 || t < 0 || w <= 0 || h <= 0 ||
-      l + w > 32767 || t + h > 32767) {
+  int l, t, w, h, end = 0;
+  if (std::sscanf(text, "%d,%d,%d,%d%n", &l, &t, &w, &h, &end) != 4 || text[end] != '\0' || l < 0 || t < 0 ||
+      w <= 0 || h <= 0 || l + w > 32767 || t + h > 32767) {
     return false;
   }
   rect = Rect16{static_cast<int16_t>(t), static_cast<int16_t>(l), static_cast<int16_t>(t + h),
@@ -69,6 +69,31 @@ bool AlphaFromFile(const char* path, int32_t width, int32_t height, std::vector<
   return true;
 }
 
+// Decimal digits only, at most max.
+bool ParseNumber(const std::string& text, unsigned long long max) {
+  if (text.empty() || text.size() > 10) return false;
+  unsigned long long value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + static_cast<unsigned long long>(c - '0');
+  }
+  return value <= max;
+}
+
+// An answer the module's dialog understands: cancel, close, done or generate:SEED (a 32-bit
+// number), optionally followed by @MS (up to ten minutes). Anything else would leave the dialog
+// waiting for a person.
+bool ValidAnswer(const std::string& text) {
+  std::string what = text;
+  const size_t at = what.find('@');
+  if (at != std::string::npos) {
+    if (!ParseNumber(what.substr(at + 1), 600000)) return false;
+    what.resize(at);
+  }
+  if (what == "cancel" || what == "close" || what == "done") return true;
+  return what.compare(0, 9, "generate:") == 0 && ParseNumber(what.substr(9), 0xffffffffULL);
+}
+
 int Fail(const std::string& message, int status) {
   std::fprintf(stderr, "tessaran-plughost: %s\n", message.c_str());
   return status;
@@ -77,9 +102,13 @@ int Fail(const std::string& message, int status) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3 || std::strcmp(argv[1], "--help") == 0) {
-    std::fputs(kUsage, argc < 3 ? stderr : stdout);
-    return argc < 3 ? 1 : 0;
+  if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (argc < 3) {
+    std::fputs(kUsage, stderr);
+    return 1;
   }
   const std::string modulePath = argv[1], imagePath = argv[2];
   std::string outputPath, modeName = "rgb", alphaSource, answer;
@@ -105,6 +134,7 @@ int main(int argc, char** argv) {
       if (!ParseRect(argv[++i], options.filterRect)) return Fail("bad --rect " + std::string(argv[i]), 1);
     } else if (arg == "--answer" && hasValue) {
       answer = argv[++i];
+      if (!ValidAnswer(answer)) return Fail("bad --answer " + answer + "\n" + kUsage, 1);
     } else if (arg == "--parameters" && hasValue) {
       const std::string kind = argv[++i];
       if (kind == "none") options.parameters = THostRunOptions::TParameters::kNone;

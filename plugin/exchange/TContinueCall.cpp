@@ -19,15 +19,17 @@ struct TRgbCopy {
   std::unique_ptr<uint8_t[]> alpha;  // width * height, with transparency only
 };
 
-bool ConvertToRgb(const FilterRecord& record, const TDocumentArea& area, TRgbCopy& copy) {
+enum class TConversion { kDone, kNoSuite, kFailed };
+
+TConversion ConvertToRgb(const FilterRecord& record, const TDocumentArea& area, TRgbCopy& copy) {
   TDocumentConverter converter(record.sSPBasic, area.mode, area.width, area.transparency);
-  if (!converter.Ready()) return false;
+  if (!converter.Ready()) return converter.SuiteOffered() ? TConversion::kFailed : TConversion::kNoSuite;
   for (int32_t y = 0; y < area.height; ++y) {
     uint8_t* rgbRow = copy.rgb.get() + 3 * static_cast<size_t>(area.width) * y;
     uint8_t* alphaRow = area.transparency ? copy.alpha.get() + static_cast<size_t>(area.width) * y : nullptr;
-    if (!converter.ToRgb(area.InRow(y), rgbRow, alphaRow)) return false;
+    if (!converter.ToRgb(area.InRow(y), rgbRow, alphaRow)) return TConversion::kFailed;
   }
-  return true;
+  return TConversion::kDone;
 }
 
 // Whether the editor changed pixel x of a row: its colour or its mask differs from what the canvas
@@ -102,6 +104,7 @@ int16_t TContinueCall::Run(FilterRecord& record, TPluginUi& ui) {
     if (check == TAreaCheck::kOk) area.CopyInToOut();
     return kResultUserCancelled;
   }
+  if (check == TAreaCheck::kUnsupported) ui.ShowError(kModeCaption, kUnsupportedModeText);
   if (check != TAreaCheck::kOk) return kResultHostInsufficient;
 
   // Converted modes edit a packed RGB copy; with transparency the canvas mask works in the alpha copy.
@@ -116,7 +119,11 @@ int16_t TContinueCall::Run(FilterRecord& record, TPluginUi& ui) {
   if (!area.Direct()) {
     start.rgb = Allocate(3 * pixels);
     if (!start.rgb) return kResultMemoryFull;
-    if (!ConvertToRgb(record, area, start)) return kResultHostInsufficient;
+    const TConversion conversion = ConvertToRgb(record, area, start);
+    if (conversion != TConversion::kDone) {
+      ui.ShowError(kModeCaption, conversion == TConversion::kNoSuite ? kNoConversionText : kConversionFailedText);
+      return kResultHostInsufficient;
+    }
     if (area.transparency) std::memcpy(maskBuffer.get(), start.alpha.get(), pixels);
   }
 

@@ -12,6 +12,15 @@ class TContinueCall {
 public:
   static constexpr int32_t kMinAreaSize = kMinHostAreaSide;
   static constexpr const char* kTooSmallCaption = kHostAreaTooSmallCaption;
+  // Why a document cannot be edited at all (the host then gets "host insufficient").
+  static constexpr const char* kModeCaption = "Cannot edit this document";
+  static constexpr const char* kUnsupportedModeText =
+      "Tessaran cannot edit documents in this colour mode.\nConvert the document to RGB and run Tessaran again.";
+  static constexpr const char* kNoConversionText =
+      "Tessaran edits in RGB and needs the image editor's colour conversion for this document's colour mode, "
+      "but the image editor does not offer it.\nConvert the document to RGB and run Tessaran again.";
+  static constexpr const char* kConversionFailedText =
+      "The image editor could not convert the document's colours to RGB for Tessaran.";
 
   // Runs the call and returns the result code for the host. Leaves inRect, outRect and maskRect
   // empty so that the host asks for nothing more.

@@ -20,6 +20,9 @@ public:
   // False when the host has no colour-space suite, refused it, the mode has no conversion or the
   // work rows could not be allocated; the conversions then fail.
   bool Ready() const { return suite_ != nullptr && work_ != nullptr; }
+  // Whether the host offered its colour-space suite (a converter may still not be ready: the mode
+  // has no conversion, or memory ran out).
+  bool SuiteOffered() const { return basic_ != nullptr; }
 
   // Document row to 3 * width bytes of RGB; the transparency samples go to alphaRow (8-bit, width
   // bytes), which is used only with transparency.

@@ -52,6 +52,12 @@ int THostOutcome::Int(const std::string& key) const {
 
 THostOutcome RunHost(const std::vector<std::string>& args, const std::string& image, const std::string& home,
                      bool display) {
+  std::vector<std::string> all{ModulePath(), image};
+  all.insert(all.end(), args.begin(), args.end());
+  return RunHostArgs(all, home, display);
+}
+
+THostOutcome RunHostArgs(const std::vector<std::string>& args, const std::string& home, bool display) {
   const std::string& screen = PrivateDisplay();
   THostOutcome outcome;
   int outPipe[2], errPipe[2];
@@ -67,7 +73,7 @@ THostOutcome RunHost(const std::vector<std::string>& args, const std::string& im
     if (display) setenv("DISPLAY", screen.c_str(), 1);
     else unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
-    std::vector<std::string> all{TESSARAN_PLUGHOST_PATH, ModulePath(), image};
+    std::vector<std::string> all{TESSARAN_PLUGHOST_PATH};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& a : all) argv.push_back(a.data());

@@ -24,6 +24,9 @@ struct THostOutcome {
 THostOutcome RunHost(const std::vector<std::string>& args, const std::string& image, const std::string& home,
                      bool display = true);
 
+// Runs the host with exactly args.
+THostOutcome RunHostArgs(const std::vector<std::string>& args, const std::string& home, bool display = true);
+
 const char* ModulePath();
 
 }  // namespace hosttest

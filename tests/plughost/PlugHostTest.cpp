@@ -133,6 +133,8 @@ TEST_F(PlugHostTest, ModesWithoutConversion) {
       {{"--mode", "duotone", "--depth", "16"}, 3, 0},
       {{"--mode", "duotone", "--depth", "16", "--force", "--alpha", "pattern"}, 0, -30900},
       {{"--mode", "gray", "--no-color-suite", "--alpha", "pattern"}, 0, -30900},
+      {{"--mode", "cmyk", "--no-color-suite"}, 0, -30900},
+      {{"--mode", "lab", "--depth", "16", "--no-color-suite"}, 0, -30900},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -142,9 +144,39 @@ TEST_F(PlugHostTest, ModesWithoutConversion) {
     EXPECT_EQ(o.exitCode, c.exitCode) << o.err;
     if (c.exitCode == 0) {
       EXPECT_EQ(o.Int("continue"), c.result);
+      // The filter says why it ends.
+      EXPECT_NE(o.err.find("message: Cannot edit this document"), std::string::npos) << o.err;
       ExpectBalanced(o);
     }
   }
+}
+
+TEST_F(PlugHostTest, UsageErrorsAreRefusedBeforeTheModuleRuns) {
+  const std::vector<std::string> cases[] = {
+      {"--answer", "Generate:1"},      {"--answer", "generate:-5"}, {"--answer", "generate:99999999999"},
+      {"--answer", "done@"},           {"--answer", "ok"},          {"--rect", "10,10,50,50,99"},
+      {"--rect", "10,10,50"},          {"--rect", "10,10,50,50x"},
+  };
+  for (const auto& args : cases) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    const THostOutcome o = Run(args);
+    EXPECT_EQ(o.exitCode, 1) << o.err;
+    EXPECT_FALSE(o.Has("selectors")) << o.out;
+    EXPECT_NE(o.err.find("bad " + args[0]), std::string::npos) << o.err;
+  }
+  // The forms the dialog understands still run.
+  for (const char* answer : {"cancel@1", "generate:4294967295@0"}) {
+    const THostOutcome o = Run({"--answer", answer, "--rect", "0,0,20,20"});
+    EXPECT_EQ(o.exitCode, 0) << answer << o.err;
+  }
+
+  const THostOutcome help = RunHostArgs({"--help"}, home_.path());
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_EQ(help.out.rfind("usage: tessaran-plughost", 0), 0u) << help.out;
+  EXPECT_TRUE(help.err.empty()) << help.err;
+  const THostOutcome none = RunHostArgs({}, home_.path());
+  EXPECT_EQ(none.exitCode, 1);
+  EXPECT_NE(none.err.find("usage:"), std::string::npos);
 }
 
 TEST_F(PlugHostTest, ParametersAreLeftToTheirOwner) {

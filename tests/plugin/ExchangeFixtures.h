@@ -34,7 +34,10 @@ struct TRecordFixture {
 // The UI double: records messages and runs an editing step instead of the dialog.
 class TScriptedUi : public TPluginUi {
 public:
-  void ShowError(const char* caption, const char*) override { captions.push_back(caption); }
+  void ShowError(const char* caption, const char* text) override {
+    captions.push_back(caption);
+    texts.push_back(text);
+  }
   int32_t RunEditor(TCanvasImage& canvas) override {
     ++editorRuns;
     if (edit) edit(canvas);
@@ -42,6 +45,7 @@ public:
   }
 
   std::vector<std::string> captions;
+  std::vector<std::string> texts;
   int32_t editorRuns = 0;
   int32_t end = kCancel;
   std::function<void(TCanvasImage&)> edit;

@@ -190,7 +190,9 @@ TEST(TContinueCallTest, AreaBelowMinimumIsRefusedBeforeTheDialog) {
         EXPECT_EQ(ui.editorRuns, 0);
         EXPECT_EQ(services.GetCounts().acquired, 0);
       } else {
-        EXPECT_TRUE(ui.captions.empty());
+        // An indexed document is no area too small: it is refused for its mode.
+        EXPECT_EQ(ui.captions, mode == kModeIndexed ? std::vector<std::string>{TContinueCall::kModeCaption}
+                                                    : std::vector<std::string>{});
         EXPECT_EQ(ui.editorRuns, mode == kModeIndexed ? 0 : 1);
       }
     }
@@ -216,6 +218,10 @@ TEST(TContinueCallTest, UnconvertibleDocumentsGetHostInsufficient) {
     TScriptedUi ui;
     EXPECT_EQ(TContinueCall::Run(fixture.record, ui), kResultHostInsufficient);
     EXPECT_EQ(ui.editorRuns, 0);
+    // It says why.
+    EXPECT_EQ(ui.captions, std::vector<std::string>{TContinueCall::kModeCaption});
+    EXPECT_EQ(ui.texts, std::vector<std::string>{c.refuseSuite ? TContinueCall::kNoConversionText
+                                                               : TContinueCall::kUnsupportedModeText});
     EXPECT_TRUE(std::all_of(fixture.out.begin(), fixture.out.end(), [](uint8_t v) { return v == kBlank; }));
     EXPECT_EQ(services.GetCounts().acquired, services.GetCounts().released);
   }
