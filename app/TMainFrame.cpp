@@ -16,6 +16,7 @@
 #include "ui/TPanelControls.h"
 #include "ui/TPanelIds.h"
 #include "ui/TPlugPanel.h"
+#include "ui/TSeedListPersistence.h"
 #include "ui/TSettingsStore.h"
 #include "ui/TTessaranAboutDialog.h"
 #include "ui/WebLinks.h"
@@ -53,6 +54,7 @@ const TMenuEntry kViewMenu[] = {{M::kZoomIn, "Canvas Zoom &+\tCtrl++"},
                                 {M::kFullScreen, "Fullscreen Canvas\tCtrl+L"}};
 const TMenuEntry kSeedMenu[] = {{M::kAddSeedFromFile, "&Add Seed from File...\tCtrl+A"},
                                 {M::kAddSeedFromClipboard, "Add Seed from &Clipboard\tCtrl+V"},
+                                {M::kUseLastSeeds, "Use &Last Seeds"},
                                 {0, nullptr},
                                 {M::kFindSeedsOnline, "Find Seeds &Online...\tCtrl+O"},
                                 {0, nullptr},
@@ -252,6 +254,7 @@ void TMainFrame::OnMenu(wxCommandEvent& event) {
     case M::kFullScreen: ForwardToPanel(P::kFullScreen); break;
     case M::kAddSeedFromFile: panel_->AddSeedsFromFileDialog(); break;
     case M::kAddSeedFromClipboard: panel_->AddSeedFromClipboard(); break;
+    case M::kUseLastSeeds: panel_->RestoreLastSeeds(); break;
     case M::kFindSeedsOnline: OpenSeedImagesPage(); break;
     case M::kDeleteSeed: ForwardToPanel(P::kDel); break;
     case M::kDeleteAllSeeds: panel_->RemoveAllSeeds(); break;
@@ -292,6 +295,7 @@ void TMainFrame::OnUpdateUI(wxUpdateUIEvent& event) {
     on = id != M::kGenerate && id != M::kGenerateCurrentSeed && id != M::kDeleteSeed && id != M::kDeleteAllSeeds;
   }
   if (on && (id == M::kLoadCanvasFromClipboard || id == M::kAddSeedFromClipboard)) on = ClipboardHasBitmap();
+  if (on && id == M::kUseLastSeeds) on = TSeedListPersistence::Available(panel_->Config());
   TPanelControls& c = panel_->Controls();
   switch (id) {
     case M::kUndo: on = c.undo->IsEnabled(); break;

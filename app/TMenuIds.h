@@ -23,6 +23,7 @@ struct TMenuIds {
   static constexpr int kAddSeedFromFile = 4000;
   static constexpr int kAddSeedFromClipboard = 4100;
   static constexpr int kFindSeedsOnline = 4200;
+  static constexpr int kUseLastSeeds = 4300;
   static constexpr int kDeleteSeed = 4400;
   static constexpr int kDeleteAllSeeds = 4500;
   static constexpr int kQuickHelp = 6000;

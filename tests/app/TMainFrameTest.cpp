@@ -11,6 +11,7 @@
 #include "MainFrameFixture.h"
 #include "app/TMenuIds.h"
 #include "ui/TCanvasWindow.h"
+#include "ui/TImageListWindow.h"
 #include "ui/TPanelControls.h"
 #include "ui/TPanelIds.h"
 #include "ui/TSettingsKeys.h"
@@ -80,7 +81,7 @@ TEST_F(MainFrameTest, MenusHoldTheirItemsAndNoneIsAStockItem) {
       {M::kCopyCanvas, "&Copy Canvas to Clipboard", "Ctrl+C"},
       {M::kZoomIn, "Canvas Zoom &+", "Ctrl++"},    {M::kZoomOut, "Canvas Zoom &-", "Ctrl+-"},
       {M::kZoomOne, "Actual &1:1 Size", "Ctrl+1"}, {M::kFullScreen, "Fullscreen Canvas", "Ctrl+L"},
-      {M::kAddSeedFromFile, "&Add Seed from File...", "Ctrl+A"},
+      {M::kAddSeedFromFile, "&Add Seed from File...", "Ctrl+A"}, {M::kUseLastSeeds, "Use &Last Seeds", ""},
       {M::kFindSeedsOnline, "Find Seeds &Online...", "Ctrl+O"},
       {M::kHelp, "Tessaran &Help", "F1"},          {M::kOnlineSupport, "&Online Support", ""},
       {M::kAbout, "&About", ""},
@@ -102,7 +103,7 @@ TEST_F(MainFrameTest, MenusHoldTheirItemsAndNoneIsAStockItem) {
       EXPECT_TRUE(item->GetId() >= M::kFirst && item->GetId() <= M::kLast) << item->GetItemLabel();
     }
   }
-  EXPECT_EQ(count, 27);
+  EXPECT_EQ(count, 28);
 }
 
 TEST_F(MainFrameTest, UpdateHandlerFollowsSeedsClipboardAndPanelButtons) {
@@ -119,6 +120,41 @@ TEST_F(MainFrameTest, UpdateHandlerFollowsSeedsClipboardAndPanelButtons) {
   Document().CopyCanvasToClipboard();
   EXPECT_TRUE(PumpUntil([&] { return MenuEnabled(M::kLoadCanvasFromClipboard); }));
   EXPECT_TRUE(MenuEnabled(M::kAddSeedFromClipboard));
+}
+
+TEST_F(MainFrameTest, UseLastSeedsAddsTheSeedsOfTheLastRunAfterThePresentOnes) {
+  // Nothing stored yet.
+  EXPECT_FALSE(MenuEnabled(M::kUseLastSeeds));
+  const std::string first = PatternFile("first.png", 90, 70, kFormatPng);
+  const std::string second = PatternFile("second.png", 60, 80, kFormatPng);
+  Panel().AddSeedFiles({wxString::FromUTF8(first).ToStdWstring(), wxString::FromUTF8(second).ToStdWstring()},
+                       TSeedSource::kFileDialog);
+  ASSERT_EQ(Panel().Seeds().Count(), 2u);
+  Panel().SetSavePrompt(nullptr);
+  ASSERT_TRUE(CloseFrame());
+
+  MakeFrame();
+  ASSERT_TRUE(Panel().Seeds().Empty());
+  ASSERT_TRUE(MenuEnabled(M::kUseLastSeeds));
+  EXPECT_FALSE(MenuEnabled(M::kGenerate));
+  Menu(M::kUseLastSeeds);
+  ASSERT_EQ(Panel().Seeds().Count(), 2u);
+  EXPECT_EQ(Panel().Seeds()[0].fileName, wxString::FromUTF8(first).ToStdWstring());
+  EXPECT_EQ(Panel().Seeds()[1].fileName, wxString::FromUTF8(second).ToStdWstring());
+  EXPECT_EQ(Panel().SelectedSeed(), 0);
+  EXPECT_EQ(Panel().Controls().seedList->Count(), 2);
+  EXPECT_TRUE(MenuEnabled(M::kGenerate));
+  EXPECT_TRUE(sink.messages.empty());
+
+  // With a seed present they come after it, the first of them selected.
+  Panel().RemoveAllSeeds();
+  const std::string third = PatternFile("third.png", 50, 50, kFormatPng);
+  Panel().AddSeedFiles({wxString::FromUTF8(third).ToStdWstring()}, TSeedSource::kFileDialog);
+  Menu(M::kUseLastSeeds);
+  ASSERT_EQ(Panel().Seeds().Count(), 3u);
+  EXPECT_EQ(Panel().Seeds()[0].fileName, wxString::FromUTF8(third).ToStdWstring());
+  EXPECT_EQ(Panel().Seeds()[1].fileName, wxString::FromUTF8(first).ToStdWstring());
+  EXPECT_EQ(Panel().SelectedSeed(), 1);
 }
 
 TEST_F(MainFrameTest, GeneratingLeavesOnlyHelpAndFindSeedsAndCloseAbortsFirst) {
