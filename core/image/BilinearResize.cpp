@@ -1,6 +1,7 @@
 #include "core/image/BilinearResize.h"
 
 #include <cstddef>
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -154,4 +155,38 @@ bool ResizeBilinear(TBitmap3U8& dst, int32_t newWidth, int32_t newHeight, const 
     return true;
   }
   return Resample(dst, src);
+}
+
+bool ResizeBilinearFloat(TBitmap3Float& dst, int32_t newWidth, int32_t newHeight, const TBitmap3Float& src) {
+  if (newWidth < 0 || newHeight < 0) return false;
+  if (src.data == nullptr || src.width <= 0 || src.height <= 0 || &dst == &src) return false;
+  if (!dst.CreateReuse(newWidth, newHeight, src.maxValue, 0)) return false;
+  if (newWidth == 0 || newHeight == 0) return true;
+  const int32_t sw = src.width, sh = src.height;
+  if (newWidth == sw && newHeight == sh) {
+    dst.CopyFrom(src);
+    return true;
+  }
+  const int64_t stepX = sw < 2 ? 0 : (static_cast<int64_t>(sw - 1) << 16) / newWidth;
+  const int64_t stepY = sh < 2 ? 0 : (static_cast<int64_t>(sh - 1) << 16) / newHeight;
+  int64_t Y = 0;
+  for (int32_t j = 0; j < newHeight; ++j, Y += stepY) {
+    const int32_t iy = static_cast<int32_t>(Y >> 16);
+    const float fy = static_cast<float>((Y >> 11) & 31) / 32.0f;
+    const float* top = src.Row(iy);
+    const float* bottom = src.Row(std::min(iy + 1, sh - 1));
+    float* out = dst.Row(j);
+    int64_t X = 0;
+    for (int32_t i = 0; i < newWidth; ++i, X += stepX, out += 3) {
+      const int32_t ix = static_cast<int32_t>(X >> 16);
+      const int32_t ix1 = std::min(ix + 1, sw - 1);
+      const float fx = static_cast<float>((X >> 11) & 31) / 32.0f;
+      for (int c = 0; c < 3; ++c) {
+        const float t = top[3 * ix + c] * (1.0f - fx) + top[3 * ix1 + c] * fx;
+        const float b = bottom[3 * ix + c] * (1.0f - fx) + bottom[3 * ix1 + c] * fx;
+        out[c] = t * (1.0f - fy) + b * fy;
+      }
+    }
+  }
+  return true;
 }

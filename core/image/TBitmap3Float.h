@@ -11,4 +11,11 @@ public:
   bool SaveWRect(const TRect& rect, const wchar_t* fileName, TImageFileFormat format, int32_t quality) const override;
   bool SaveARect(const TRect& rect, const char* fileName, TImageFileFormat format, int32_t quality) const override;
   bool RotateExact(int32_t angle, TBitmap3* dest) override;
+
+  // The geometry of the 8-bit forms (same sample positions and weights), without rounding.
+  bool ResizeTo(int32_t newWidth, int32_t newHeight, const TBitmap3& src) override;
+  void WarpBilinearRect(const TRect& rect, TPoint p0, TPoint p1, TPoint p2, TPoint p3, const TBitmap3& src) override;
+  bool Reduce2xEven(const TBitmap3& src) override;
+  bool Reduce2xOdd(const TBitmap3& src) override;
+  bool Expand2x(const TBitmap3& src) override;
 };

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core/image/TBitmap3Float.h"
 #include "core/image/TBitmap3U8.h"
 
 namespace {
@@ -45,10 +46,10 @@ private:
 };
 
 // Rect inside dst, both images with pixels: anything else is left alone.
-bool WarpArgumentsUsable(const TBitmap3U8& dst, const TRect& rect, const TBitmap3U8& src) {
+bool WarpArgumentsUsable(const TBitmap3& dst, const TRect& rect, const TBitmap3& src) {
   if (!dst.HasPixels() || !src.HasPixels() || src.width <= 0 || src.height <= 0) return false;
   if (rect.IsEmpty()) return false;
-  return rect.left >= 0 && rect.top >= 0 && rect.right <= dst.width && rect.bottom <= dst.height;
+  return rect.left >= 0 && rect.top >= 0 && rect.right <= dst.GetWidth() && rect.bottom <= dst.GetHeight();
 }
 
 // NaN goes to the low bound.
@@ -175,6 +176,43 @@ void QuadWarpBilinear(TBitmap3U8& dst, const TRect& rect, TPoint p0, TPoint p1, 
       for (int c = 0; c < 3; ++c) {
         out[c] = static_cast<uint8_t>((w00 * s00[c] + w10 * s10[c] + w01 * s01[c] + w11 * s11[c] + 512) >> 10);
       }
+    }
+  }
+}
+
+void QuadWarpBilinearFloat(TBitmap3Float& dst, const TRect& rect, TPoint p0, TPoint p1, TPoint p2, TPoint p3,
+                      const TBitmap3Float& src) {
+  if (!WarpArgumentsUsable(dst, rect, src)) return;
+  const int32_t w = rect.Width(), h = rect.Height();
+  const TWarpSetup setup(QuadMapForSize(p0, p1, p2, p3, static_cast<uint32_t>(w), static_cast<uint32_t>(h)));
+  const float loX = 0.001f, hiX = static_cast<float>(src.width) - 1.001f;
+  const float loY = 0.001f, hiY = static_cast<float>(src.height) - 1.001f;
+  const ptrdiff_t stepX = src.width > 1 ? 3 : 0;
+  const ptrdiff_t stepY = src.height > 1 ? src.stride / static_cast<ptrdiff_t>(sizeof(float)) : 0;
+
+  for (int32_t j = 0; j < h; ++j) {
+    const TRowMap row = setup.Row(j);
+    float* out = dst.Pixel(rect.left, rect.top + j);
+    for (int32_t i = 0; i < w; ++i, out += 3) {
+      float x, y;
+      row.At(static_cast<float>(i), x, y);
+      x = ClampFloat(x, loX, hiX);
+      y = ClampFloat(y, loY, hiY);
+      const int32_t ix = static_cast<int32_t>(x);
+      const int32_t iy = static_cast<int32_t>(y);
+      // The 8-bit form's weights (in 1024ths), so that both land on the same positions.
+      const float fx = (x - static_cast<float>(ix)) * 32.0f;
+      const float fy = (y - static_cast<float>(iy)) * 32.0f;
+      const float w00 = static_cast<float>(static_cast<int32_t>((32.0f - fx) * (32.0f - fy)));
+      const float w10 = static_cast<float>(static_cast<int32_t>(fx * (32.0f - fy)));
+      const float w01 = static_cast<float>(static_cast<int32_t>((32.0f - fx) * fy));
+      const float w11 = static_cast<float>(static_cast<int32_t>(fx * fy));
+      const float sum = w00 + w10 + w01 + w11;
+      const float* s00 = src.Pixel(ix, iy);
+      const float* s10 = s00 + stepX;
+      const float* s01 = s00 + stepY;
+      const float* s11 = s01 + stepX;
+      for (int c = 0; c < 3; ++c) out[c] = (w00 * s00[c] + w10 * s10[c] + w01 * s01[c] + w11 * s11[c]) / sum;
     }
   }
 }

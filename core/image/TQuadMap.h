@@ -3,6 +3,7 @@
 // 8-bit images that use it.
 #include "core/image/ImageTypes.h"
 
+class TBitmap3Float;
 class TBitmap3U8;
 
 // Row-major 3x3: (x, y) = ((m00 u + m01 v + m02) / w, (m10 u + m11 v + m12) / w)
@@ -21,3 +22,7 @@ void QuadWarpNearest(TBitmap3U8& dst, const TRect& rect, TPoint p0, TPoint p1, T
                      const TBitmap3U8& src);
 void QuadWarpBilinear(TBitmap3U8& dst, const TRect& rect, TPoint p0, TPoint p1, TPoint p2, TPoint p3,
                       const TBitmap3U8& src);
+// The bilinear warp of float images: the 8-bit form's positions and weights, normalised and
+// without rounding.
+void QuadWarpBilinearFloat(TBitmap3Float& dst, const TRect& rect, TPoint p0, TPoint p1, TPoint p2, TPoint p3,
+                      const TBitmap3Float& src);

@@ -413,24 +413,46 @@ TEST(TMultiResBlender3Test, MismatchedInputsAreRefusedWithoutTouchingTheOutput) 
   EXPECT_EQ(blender.blend(output, oldImage, newImage, weights, 2), 2);
 }
 
-TEST(TMultiResBlender3Test, FloatImagesBlendPlainlyButHaveNoPyramid) {
-  const int32_t w = 16, h = 12;
-  TBitmap3Float oldImage, newImage, output, plain, before;
-  for (TBitmap3Float* image : {&oldImage, &newImage, &output, &plain, &before}) ASSERT_TRUE(image->Create(w, h));
-  oldImage.Fill(200, 100, 0);
-  newImage.Fill(0, 50, 255);
-  output.Fill(1, 2, 3);
-  before.Fill(1, 2, 3);
+// Float images have pyramids of their own (details in float): the blend of 8-bit pictures
+// taken as fractions is the 8-bit blend without its rounding.
+TEST(TMultiResBlender3Test, FloatImagesBlendLikeEightBitOnesWithoutRounding) {
+  const int32_t w = 40, h = 28;
+  TBitmap3U8 oldBytes, newBytes, outBytes;
+  FillImage(oldBytes, w, h, 60);
+  FillImage(newBytes, w, h, 61);
+  ASSERT_TRUE(outBytes.Create(w, h));
   TBitmap1Float weights;
-  FillWeights(weights, w, h, 60);
-  plain.BlendClamped(oldImage, newImage, weights);
+  FillWeights(weights, w, h, 62);
+  TBitmap3Float oldImage, newImage, output;
+  for (TBitmap3Float* image : {&oldImage, &newImage, &output}) ASSERT_TRUE(image->Create(w, h));
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t i = 0; i < 3 * w; ++i) {
+      oldImage.Row(y)[i] = oldBytes.Row(y)[i] / 255.0f;
+      newImage.Row(y)[i] = newBytes.Row(y)[i] / 255.0f;
+    }
 
-  TMultiResBlender3 blender(nullptr);
-  EXPECT_EQ(blender.blend(output, oldImage, newImage, weights, 2), -1);  // pyramid steps are 8-bit only
-  EXPECT_TRUE(SameBytes(output, before));
-  EXPECT_EQ(blender.getDetailKind(), kSampleFloat);
-  EXPECT_EQ(blender.blend(output, oldImage, newImage, weights, 0), 0);
-  EXPECT_TRUE(SameBytes(output, plain));
+  TMultiResBlender3 bytes(nullptr), floats(nullptr);
+  ASSERT_EQ(bytes.blend(outBytes, oldBytes, newBytes, weights, 3), 3);
+  ASSERT_EQ(floats.blend(output, oldImage, newImage, weights, 3), 3);
+  EXPECT_EQ(floats.getDetailKind(), kSampleFloat);
+  double sum = 0;
+  float worst = 0;
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t i = 0; i < 3 * w; ++i) {
+      const float d = std::fabs(output.Row(y)[i] * 255.0f - outBytes.Row(y)[i]);
+      sum += d;
+      worst = std::max(worst, d);
+    }
+  EXPECT_LT(sum / (3.0 * w * h), 1.0);
+  EXPECT_LE(worst, 4.0f);
+
+  // Weights of all 1 give the new image back.
+  TBitmap1Float ones;
+  ASSERT_TRUE(ones.Create(w, h, 1.0f));
+  ones.Fill(1.0f);
+  ASSERT_EQ(floats.blend(output, oldImage, newImage, ones, 3), 3);
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t i = 0; i < 3 * w; ++i) ASSERT_NEAR(output.Row(y)[i], newImage.Row(y)[i], 1e-5f);
 }
 
 TEST(TMultiResBlender3Test, WarmBlenderReusesItsBuffersAndCarriesNoStaleState) {
