@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/engine/TPatchTargetBuilder.h"  // kTilingHorizontal, kTilingVertical
+#include "core/engine/TPatchTargetBuilder.h"  // kTilingHorizontal, kTilingVertical, FillUnknownParts
+#include "core/image/NormalVectors.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ void CopyClamped(TBitmap3& dest, const TBitmap3& src, TPoint origin) {
 
 }  // namespace
 
-TPatchPaster::TPatchPaster(TEngineContext* ctx) : context(ctx), blender(ctx), cutter(ctx) {}
+TPatchPaster::TPatchPaster(TEngineContext* ctx) : context(ctx), blender(ctx), cutter(ctx), planeBlender(ctx) {}
 
 TPatchPaster::~TPatchPaster() = default;
 
@@ -40,6 +41,7 @@ void TPatchPaster::setCanvas(TBitmap3* canvas, TBitmap1U8* mask) {
   knownMask = mask;
   target = nullptr;
   seedImage = nullptr;
+  planes.clear();
   if (!canvas) return;
   const TSampleType kind = canvas->GetSampleType();
   if (!work || work->GetSampleType() != kind) work = NewBitmap3(kind);
@@ -55,10 +57,14 @@ uint32_t TPatchPaster::BlendLevelsFor(uint32_t limit, int32_t cellWidth, int32_t
   return 0;
 }
 
-bool TPatchPaster::paste(TPoint cell, const TBitmap3& seed, const TRect& source, const TPatchTarget& t) {
+bool TPatchPaster::paste(TPoint cell, const TBitmap3& seed, const TRect& source, const TPatchTarget& t,
+                         const TBitmap3* const* seedPlaneList) {
   if (!canvasImage || seed.GetSampleType() != canvasImage->GetSampleType() || source.IsEmpty()) return false;
+  if (!planes.empty() && !seedPlaneList) return false;
+  seedPlanes = seedPlaneList;
   if (!t.HasSegments()) {
     canvasImage->PasteRectWrapped(cell, seed, source);
+    for (size_t i = 0; i < planes.size(); ++i) planes[i].image->PasteRectWrapped(cell, *seedPlanes[i], source);
     return true;
   }
   if (!t.image || t.image->GetSampleType() != canvasImage->GetSampleType() || !work || !marginImage ||
@@ -93,7 +99,7 @@ bool TPatchPaster::paste(TPoint cell, const TBitmap3& seed, const TRect& source,
   if (blendMargin > 0) {
     if (!prepareMarginImage()) return false;
     blendBegun = blender.beginBlend(*marginImage, *work, blendLevels) >= 0;
-    if (!blendBegun && work->GetSampleType() == kSampleU8) return false;
+    if (!blendBegun && work->GetSampleType() != kSampleS16) return false;
   }
   bool cut = weights.CreateReuse(targetWidth, targetHeight, 1.0f);
   if (cut) {
@@ -111,17 +117,94 @@ bool TPatchPaster::paste(TPoint cell, const TBitmap3& seed, const TRect& source,
 bool TPatchPaster::blendDirect() {
   const TBitmap3& old = *target->image;
   if (!blendWork(old, weights, 0)) return false;
+  writeBack(*canvasImage, *work, false);
+  return planes.empty() || pastePlanes(false);
+}
+
+void TPatchPaster::writeBack(TBitmap3& canvas, const TBitmap3& result, bool multiRes) {
+  if (!multiRes) {
+    for (const TTargetSegment& segment : target->segments)
+      canvas.CopyRect(segment.canvasRect.TopLeft(), result, Offset(segment.offsetRect, offsetX, offsetY));
+    canvas.PasteRectWrapped(cellPosition, result, cellRect);
+    return;
+  }
+  // Margins first, so that the known pieces and the cell win wherever a small wrapping
+  // canvas makes them overlap.
+  const int32_t mx = margins[0], my = margins[1];
+  const int32_t toImageX = offsetX + mx, toImageY = offsetY + my;
+  for (int32_t i = 0; i < pieceCount; ++i) {
+    const TMarginPiece& piece = pieces[i];
+    if (piece.fromCanvas)
+      canvas.PasteRectWrapped(Offset(piece.rect, cellPosition.x, cellPosition.y).TopLeft(), result,
+                              Offset(piece.rect, toImageX, toImageY));
+  }
   for (const TTargetSegment& segment : target->segments)
-    canvasImage->CopyRect(segment.canvasRect.TopLeft(), *work, Offset(segment.offsetRect, offsetX, offsetY));
-  canvasImage->PasteRectWrapped(cellPosition, *work, cellRect);
+    canvas.CopyRect(segment.canvasRect.TopLeft(), result, Offset(segment.offsetRect, toImageX, toImageY));
+  canvas.PasteRectWrapped(cellPosition, result, Offset(cellRect, mx, my));
+}
+
+bool TPatchPaster::buildPlaneTarget(const TBitmap3& canvasPlane) {
+  if (!planeTarget.CreateReuse(targetWidth, targetHeight, canvasPlane.GetMaxValueExact())) return false;
+  planeTarget.Fill(128, 128, 128);
+  for (const TTargetSegment& segment : target->segments)
+    planeTarget.CopyRect({segment.offsetRect.left + offsetX, segment.offsetRect.top + offsetY}, canvasPlane,
+                         segment.canvasRect);
+  FillUnknownParts(planeTarget, *target, std::max(cellRect.Width(), cellRect.Height()));
+  return true;
+}
+
+void TPatchPaster::selectPlane(const TBitmap3& planeOld, const TBitmap1Float& w) {
+  const size_t pb = planeWork.PixelBytes();
+  for (int32_t y = 0; y < planeWork.height; ++y) {
+    const float* m = w.Row(y);
+    for (int32_t x = 0; x < planeWork.width; ++x)
+      if (m[x] < 0.5f) std::memcpy(planeWork.PixelPtr(x, y), planeOld.PixelPtr(x, y), pb);
+  }
+}
+
+bool TPatchPaster::pastePlanes(bool multiRes) {
+  const int32_t mx = multiRes ? margins[0] : 0, my = multiRes ? margins[1] : 0;
+  const int32_t ew = targetWidth + mx + (multiRes ? margins[2] : 0);
+  const int32_t eh = targetHeight + my + (multiRes ? margins[3] : 0);
+  const TBitmap1Float& planeWeights = multiRes ? marginWeights : weights;
+  for (size_t i = 0; i < planes.size(); ++i) {
+    TBitmap3& canvasPlane = *planes[i].image;
+    const TBitmap3* seedPlane = seedPlanes[i];
+    if (!seedPlane || seedPlane->GetSampleType() != kSampleFloat || !buildPlaneTarget(canvasPlane)) return false;
+    const double maxValue = canvasPlane.GetMaxValueExact();
+    // Old content: over the margin ring as the colour's (edge replication, then the known pieces).
+    const TBitmap3* old = &planeTarget;
+    if (multiRes) {
+      if (!planeMargin.CreateReuse(ew, eh, maxValue)) return false;
+      CopyClamped(planeMargin, planeTarget, {-mx, -my});
+      const int32_t toImageX = offsetX + mx, toImageY = offsetY + my;
+      for (int32_t k = 0; k < pieceCount; ++k) {
+        const TMarginPiece& piece = pieces[k];
+        if (!piece.fromCanvas) continue;
+        const TRect canvasRect = Offset(piece.rect, cellPosition.x, cellPosition.y);
+        planeMargin.CopyRectWrapped(Offset(piece.rect, toImageX, toImageY), canvasPlane, canvasRect.TopLeft());
+      }
+      old = &planeMargin;
+    }
+    if (!planeWork.CreateReuse(ew, eh, maxValue)) return false;
+    CopyClamped(planeWork, *seedPlane, {sourceRect.left - offsetX - mx, sourceRect.top - offsetY - my});
+    if (planes[i].kind == TPlaneKind::kSelected) {
+      selectPlane(*old, planeWeights);
+    } else {
+      if (planeBlender.blend(planeWork, *old, planeWork, planeWeights, multiRes ? blendLevels : 0) < 0)
+        planeWork.BlendClamped(*old, planeWork, planeWeights);
+      if (planes[i].kind == TPlaneKind::kNormal) RenormaliseNormals(planeWork, planeWork.Bounds());
+    }
+    writeBack(canvasPlane, planeWork, multiRes);
+  }
   return true;
 }
 
 bool TPatchPaster::blendWork(const TBitmap3& old, const TBitmap1Float& workWeights, uint32_t levels) {
   if (blender.blend(*work, old, *work, workWeights, levels) >= 0) return true;
-  // The blender's pyramid steps take 8-bit images only: other kinds blend per pixel. An 8-bit
-  // blend of these fitting images fails only when memory runs out.
-  if (work->GetSampleType() == kSampleU8) return false;
+  // The blender's pyramid steps take 8-bit and float images: 16-bit ones blend per pixel. A
+  // blend of those fitting images fails only when memory runs out.
+  if (work->GetSampleType() != kSampleS16) return false;
   work->BlendClamped(old, *work, workWeights);
   return true;
 }
@@ -203,23 +286,12 @@ bool TPatchPaster::blendMultiRes() {
   marginWeights.FillRect({innerRight, my, ew, innerBottom}, 0.0f);
   marginWeights.CopyRect({mx, my}, weights, weights.Bounds());
   if (!(blendBegun && blender.finishBlend(*work, marginWeights) >= 0)) {
-    // The blender's pyramid steps take 8-bit images only: other kinds blend per pixel. An 8-bit
-    // blend of these fitting images fails only when memory runs out.
-    if (work->GetSampleType() == kSampleU8) return false;
+    // The blender's pyramid steps take 8-bit and float images: 16-bit ones blend per pixel. A
+    // blend of those fitting images fails only when memory runs out.
+    if (work->GetSampleType() != kSampleS16) return false;
     work->BlendClamped(*marginImage, *work, marginWeights);
   }
 
-  // Margins first, so that the known pieces and the cell win wherever a small wrapping
-  // canvas makes them overlap.
-  const int32_t toImageX = offsetX + mx, toImageY = offsetY + my;
-  for (int32_t i = 0; i < pieceCount; ++i) {
-    const TMarginPiece& piece = pieces[i];
-    if (piece.fromCanvas)
-      canvasImage->PasteRectWrapped(Offset(piece.rect, cellPosition.x, cellPosition.y).TopLeft(), *work,
-                                    Offset(piece.rect, toImageX, toImageY));
-  }
-  for (const TTargetSegment& segment : target->segments)
-    canvasImage->CopyRect(segment.canvasRect.TopLeft(), *work, Offset(segment.offsetRect, toImageX, toImageY));
-  canvasImage->PasteRectWrapped(cellPosition, *work, Offset(cellRect, mx, my));
-  return true;
+  writeBack(*canvasImage, *work, true);
+  return planes.empty() || pastePlanes(true);
 }

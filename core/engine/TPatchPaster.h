@@ -2,12 +2,15 @@
 // Pastes a chosen seed block into the canvas along minimum-error seams, blended in.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
+#include "core/engine/TMaterialPlane.h"
 #include "core/engine/TMultiResBlender3.h"
 #include "core/engine/TPatchTarget.h"
 #include "core/engine/TSeamCutter.h"
 #include "core/image/TBitmap1Core.h"
 #include "core/image/TBitmap3.h"
+#include "core/image/TBitmap3Float.h"
 
 class TEngineContext;
 
@@ -23,10 +26,16 @@ public:
 
   // The canvas and its known-pixel mask for the coming generation.
   void setCanvas(TBitmap3* canvasImage, TBitmap1U8* knownMask);
+  // The companion planes of the canvas (none by default); setCanvas drops them. Each plane is
+  // pasted with the colour's placement, seams and weights.
+  void setPlanes(const std::vector<TMaterialPlane>& canvasPlanes) { planes = canvasPlanes; }
+  size_t planeCount() const { return planes.size(); }
   // Writes sourceRect of seedImage at cellPosition of the canvas, seamed and blended with the
-  // target's known surroundings. False when an image cannot be allocated or the arguments do
-  // not fit together (cell size, sample types).
-  bool paste(TPoint cellPosition, const TBitmap3& seedImage, const TRect& sourceRect, const TPatchTarget& target);
+  // target's known surroundings; seedPlanes (one per plane, the seed's size) follow it into the
+  // planes. False when an image cannot be allocated or the arguments do not fit together (cell
+  // size, sample types).
+  bool paste(TPoint cellPosition, const TBitmap3& seedImage, const TRect& sourceRect, const TPatchTarget& target,
+             const TBitmap3* const* seedPlanes = nullptr);
 
   // Levels for a cell of that size with those borders (left, top, right, bottom): the largest
   // k from limit down to 1 whose margin is below min(half the smaller cell side, the smaller
@@ -65,6 +74,14 @@ private:
   bool prepareMarginImage();
   int32_t collectMarginPieces();
   bool pieceKnown(const TRect& canvasRect) const;
+  // The colour's paste replayed on each plane: the plane's old content over the target and its
+  // margin ring, the seed plane's new content, blended under the colour's weights and written
+  // back to the same places. False when memory runs out.
+  bool pastePlanes(bool multiRes);
+  bool buildPlaneTarget(const TBitmap3& canvasPlane);
+  // planeWork = planeOld where w < 0.5, else itself.
+  void selectPlane(const TBitmap3& planeOld, const TBitmap1Float& w);
+  void writeBack(TBitmap3& canvas, const TBitmap3& result, bool multiRes);
 
   TEngineContext* context;
   TBitmap3* canvasImage = nullptr;
@@ -75,6 +92,10 @@ private:
   TBitmap1Float weights;
   TMultiResBlender3 blender;
   TSeamCutter cutter;
+  std::vector<TMaterialPlane> planes;
+  const TBitmap3* const* seedPlanes = nullptr;
+  TBitmap3Float planeTarget, planeMargin, planeWork;
+  TMultiResBlender3 planeBlender;
   TPoint cellPosition;
   TRect sourceRect;
   int32_t offsetX = 0, offsetY = 0;

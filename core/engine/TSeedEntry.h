@@ -1,6 +1,7 @@
 #pragma once
 // One seed variant as the synthesis uses it.
 #include <memory>
+#include <vector>
 
 #include "core/image/SymmetryBits.h"
 #include "core/image/TBitmap1Core.h"
@@ -16,4 +17,8 @@ struct TSeedEntry {
   // Copies made for the flipped, mirrored and rotated variants, owned here.
   std::unique_ptr<TBitmap3> ownedImage;
   std::unique_ptr<TBitmap1U8> ownedMask;
+  // The seed's companion planes, one per canvas plane, at the image's size: the record's for the
+  // base variant, copies turned like the image for the others.
+  std::vector<const TBitmap3*> planes;
+  std::vector<std::unique_ptr<TBitmap3>> ownedPlanes;
 };

@@ -8,6 +8,7 @@
 #include "core/engine/TGenericObserver.h"
 #include "core/engine/TPatchLayout.h"
 #include "core/engine/TStartSide.h"
+#include "core/image/NormalVectors.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ TSynthesizer::~TSynthesizer() = default;
 bool TSynthesizer::bindCanvas(TBitmap3* image, const TBitmap1U8* mask) {
   canvasImage = nullptr;
   canvasWidth = canvasHeight = 0;
+  planes.clear();
   paster.setCanvas(nullptr, nullptr);
   if (!image || !image->HasPixels()) return false;
   const int32_t w = image->GetWidth();
@@ -60,12 +62,34 @@ bool TSynthesizer::bindCanvas(TBitmap3* image, const TBitmap1U8* mask) {
   return true;
 }
 
+bool TSynthesizer::bindPlanes(const std::vector<TMaterialPlane>& canvasPlanes) {
+  planes.clear();
+  paster.setPlanes(planes);
+  if (!canvasImage) return canvasPlanes.empty();
+  for (const TMaterialPlane& plane : canvasPlanes)
+    if (!plane.image || plane.image->GetSampleType() != kSampleFloat || plane.image->GetWidth() != canvasWidth ||
+        plane.image->GetHeight() != canvasHeight)
+      return false;
+  try {
+    planes = canvasPlanes;
+    while (planeBoundaries.size() < planes.size()) {
+      planeBoundaries.push_back(std::make_unique<TBoundaryMembrane>());
+    }
+  } catch (const std::bad_alloc&) {
+    planes.clear();
+    return false;
+  }
+  paster.setPlanes(planes);
+  return true;
+}
+
 uint32_t TSynthesizer::nextRandom() { return context->nextRandom(randomStream); }
 
 int32_t TSynthesizer::generate(const TGenerationRequest& request, bool keepAbortRequest) {
   if (seeds.empty() || !canvasImage || !context) return kGenerateNoSeed;
   for (const TSeedEntry& entry : seeds)
-    if (entry.image->GetSampleType() != canvasImage->GetSampleType()) return kGenerateNoSeed;
+    if (entry.image->GetSampleType() != canvasImage->GetSampleType() || entry.planes.size() != planes.size())
+      return kGenerateNoSeed;
   const TRect& asked = request.rect;
   if ((asked.left == -1 && asked.right == -1) || asked.left >= asked.right || asked.top >= asked.bottom)
     return kGenerateEmptyRect;
@@ -101,10 +125,13 @@ int32_t TSynthesizer::generate(const TGenerationRequest& request, bool keepAbort
   // Pasting blends into the known pixels around a sub-rectangle; keep them to put them back.
   const bool wholeCanvas = rect == TRect{0, 0, canvasWidth, canvasHeight};
   boundary.clear();
+  for (const std::unique_ptr<TBoundaryMembrane>& planeBoundary : planeBoundaries) planeBoundary->clear();
   if (!wholeCanvas) {
     const int32_t reachX = static_cast<int32_t>(borderX) + blendMargin + kBoundarySlack;
     const int32_t reachY = static_cast<int32_t>(borderY) + blendMargin + kBoundarySlack;
     if (!boundary.save(*canvasImage, rect, reachX, reachY, tiling)) return kGenerateFailed;
+    for (size_t i = 0; i < planes.size(); ++i)
+      if (!planeBoundaries[i]->save(*planes[i].image, rect, reachX, reachY, tiling)) return kGenerateFailed;
   }
 
   // A rectangle spanning a wrapping canvas axis meets itself across the wrap: the pattern lock
@@ -130,11 +157,24 @@ int32_t TSynthesizer::generate(const TGenerationRequest& request, bool keepAbort
   // A finished rectangle is fitted to the restored surroundings; after an abort or a failure the
   // surroundings are only restored (the unfinished inside is not worth fitting).
   if (boundary.isSaved()) {
+    const int32_t bandX = static_cast<int32_t>(borderX), bandY = static_cast<int32_t>(borderY);
     if (filled == TFill::kDone)
-      boundary.apply(*canvasImage, static_cast<int32_t>(borderX), static_cast<int32_t>(borderY));
+      boundary.apply(*canvasImage, bandX, bandY);
     else
       boundary.restore(*canvasImage);
     boundary.clear();
+    // The planes follow, except that a plane that is never mixed only gets its surroundings back.
+    for (size_t i = 0; i < planes.size(); ++i) {
+      TBoundaryMembrane& planeBoundary = *planeBoundaries[i];
+      TBitmap3& plane = *planes[i].image;
+      if (filled == TFill::kDone && planes[i].kind != TPlaneKind::kSelected) {
+        planeBoundary.apply(plane, bandX, bandY);
+        if (planes[i].kind == TPlaneKind::kNormal) RenormaliseNormals(static_cast<TBitmap3Float&>(plane), rect);
+      } else {
+        planeBoundary.restore(plane);
+      }
+      planeBoundary.clear();
+    }
   }
   switch (filled) {
     case TFill::kDone: return kGenerateOk;
@@ -299,12 +339,14 @@ TSynthesizer::TFill TSynthesizer::fillArea(const TRect& area, int32_t cellWidth,
       }
     }
 
-    const TBitmap3& source = *seeds[pick.entry].image;
+    const TSeedEntry& entry = seeds[pick.entry];
+    const TBitmap3& source = *entry.image;
     const TRect sourceRect = MakeRect(pick.x, pick.y, w, h);
     if (e >= blendThreshold) {
-      if (!paster.paste(cell.TopLeft(), source, sourceRect, targets[depth])) return TFill::kFailed;
+      if (!paster.paste(cell.TopLeft(), source, sourceRect, targets[depth], entry.planes.data())) return TFill::kFailed;
     } else {
       canvasImage->CopyRect(cell.TopLeft(), source, sourceRect);
+      for (size_t i = 0; i < planes.size(); ++i) planes[i].image->CopyRect(cell.TopLeft(), *entry.planes[i], sourceRect);
     }
     knownMask.FillRect(cell, 255);
     sum += e;
@@ -328,10 +370,27 @@ bool TSynthesizer::saveBackup(const TRect& cell, size_t depth) {
   if (!backup.image->CreateReuse(w, h, canvasImage->GetMaxValueExact())) return false;
   backup.position = {cell.left - reachX, cell.top - reachY};
   backup.image->CopyWrapped(*canvasImage, backup.position);
+  if (planes.empty()) return true;
+  try {
+    while (planeBackups.size() <= depth) planeBackups.emplace_back();
+    std::vector<std::unique_ptr<TBitmap3>>& saved = planeBackups[depth];
+    while (saved.size() < planes.size()) {
+      saved.push_back(NewBitmap3(kSampleFloat));
+      if (!saved.back()) return false;
+    }
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  for (size_t i = 0; i < planes.size(); ++i) {
+    TBitmap3& saved = *planeBackups[depth][i];
+    if (!saved.CreateReuse(w, h, planes[i].image->GetMaxValueExact())) return false;
+    saved.CopyWrapped(*planes[i].image, backup.position);
+  }
   return true;
 }
 
 void TSynthesizer::restoreBackup(size_t depth) {
   const TBackup& backup = backups[depth];
   canvasImage->PasteWrapped(backup.position, *backup.image);
+  for (size_t i = 0; i < planes.size(); ++i) planes[i].image->PasteWrapped(backup.position, *planeBackups[depth][i]);
 }

@@ -62,13 +62,21 @@ public:
   // Drops every seed variant and search array (the lists keep their capacity).
   void reset();
   // Adds the seed itself and the copies flipMask's symmetry bits ask for (kFlipVertical and so on).
-  // image and mask stay the caller's and must live unchanged until the next reset. False when
-  // memory runs out or image is null; the variants added before stay.
-  bool addSeed(const TBitmap3* image, const TBitmap1U8* mask, uint32_t flipMask, float periodX, float periodY);
+  // image and mask stay the caller's and must live unchanged until the next reset. With planes
+  // bound, seedPlanes holds one float image of the seed's size per plane (also the caller's);
+  // the copies turn them like the image, and negate the mirrored components of normal planes.
+  // False when memory runs out, image is null or the planes do not fit; the variants added
+  // before stay.
+  bool addSeed(const TBitmap3* image, const TBitmap1U8* mask, uint32_t flipMask, float periodX, float periodY,
+               const TBitmap3* const* seedPlanes = nullptr);
 
   // The canvas to generate into; knownMask becomes a copy of mask when it has the image's size,
-  // else all 0. False (nothing bound) for a null image or when memory runs out.
+  // else all 0. Drops any bound planes. False (nothing bound) for a null image or when memory
+  // runs out.
   bool bindCanvas(TBitmap3* image, const TBitmap1U8* mask);
+  // Companion planes of the bound canvas (float images of its size), generated with the colour's
+  // placement; bound before the seeds are added. False (none bound) when one does not fit.
+  bool bindPlanes(const std::vector<TMaterialPlane>& planes);
   // Fills request.rect (clipped to the canvas) of the bound canvas; one of the kGenerate* codes,
   // kGenerateFailed whenever memory runs out (knownMask then marks the cells that were pasted).
   // Pixels outside the rectangle end as they were, whatever the result; the rectangle's first
@@ -131,7 +139,10 @@ private:
   // Canvas pixels around a sub-rectangle that pasting may blend into: saved before the cells are
   // filled, and afterwards restored with the rectangle's edges fitted to them.
   TBoundaryMembrane boundary;
-
+  // The companion planes with their saved surroundings and split backups (one per depth each).
+  std::vector<TMaterialPlane> planes;
+  std::vector<std::unique_ptr<TBoundaryMembrane>> planeBoundaries;
+  std::vector<std::vector<std::unique_ptr<TBitmap3>>> planeBackups;
   // A seed window for a cell without known surroundings.
   struct TSourcePick {
     int32_t entry = -1;
@@ -149,8 +160,10 @@ private:
   bool addVariant(std::unique_ptr<TBitmap3> image, std::unique_ptr<TBitmap1U8> mask, int32_t seedGroup,
                   int32_t variant, float periodX, float periodY);
   bool addEntry(TSeedEntry&& entry, int32_t seedGroup, int32_t variant, float periodX, float periodY);
-  bool addCopy(const TBitmap3& image, const TBitmap1U8* mask, int32_t seedGroup, int32_t variant, float periodX,
-               float periodY);
+  bool addCopy(const TBitmap3& image, const TBitmap1U8* mask, const TBitmap3* const* seedPlanes, int32_t seedGroup,
+               int32_t variant, float periodX, float periodY);
+  // Copies of one symmetry variant.
+  static bool TurnCopy(TBitmap3& copy, const TBitmap3& image, int32_t variant);
   uint32_t nextRandom();
   // Fills area with cells of that size and borders at that depth; meanError gets the mean match
   // error of the cells when it is done.
