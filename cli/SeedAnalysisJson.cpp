@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/image/WidePath.h"
 #include "core/seed/TSeed.h"
 
 namespace {
@@ -20,7 +21,7 @@ std::string Number(float v) {
 
 std::string Pair(int32_t a, int32_t b) { return "[" + std::to_string(a) + "," + std::to_string(b) + "]"; }
 
-std::string SizeOf(const TBitmap3U8* image) {
+std::string SizeOf(const TBitmap3* image) {
   return image ? Pair(image->GetWidth(), image->GetHeight()) : std::string("null");
 }
 
@@ -85,5 +86,15 @@ std::string SeedAnalysisJson(const std::string& file, const TSeed& seed, float s
   json += ",\"hScale\":" + Number(seed.hScale);
   json += ",\"vScale\":" + Number(seed.vScale);
   json += ",\"scaledSize\":" + SizeOf(seed.scaledImage.get());
-  return json + "}";
+  json += ",\"companions\":[";
+  for (size_t i = 0; i < seed.companions.size(); ++i) {
+    const TSeedCompanion& companion = seed.companions[i];
+    std::string name;
+    if (!WideToUtf8(companion.fileName.c_str(), &name)) name.clear();
+    json += std::string(i ? "," : "") + "{\"role\":" + JsonString(companion.role) + ",\"file\":" + JsonString(name) +
+            ",\"channels\":" + std::to_string(companion.format.channels) +
+            ",\"bits\":" + std::to_string(companion.format.bits) +
+            ",\"scaledSize\":" + SizeOf(companion.scaledImage.get()) + "}";
+  }
+  return json + "]}";
 }

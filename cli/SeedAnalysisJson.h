@@ -9,7 +9,8 @@ struct TSeed;
 // pixels], straightSize [w, h], repeatCell [left, top, right, bottom] (straightened pixels),
 // periods [x, y] (scaled pixels, as the engine gets them; 0 without a pattern),
 // needsGridPattern, pattern (the period used: "none", "detected" or "given"), patternReason,
-// hScale, vScale (percent), scaledSize [w, h]. No line break at the end.
+// hScale, vScale (percent), scaledSize [w, h], companions [{role, file, channels (1 grey, 3 RGB),
+// bits (8, 16, 32 for float), scaledSize}]. No line break at the end.
 std::string SeedAnalysisJson(const std::string& file, const TSeed& seed, float skewAngle, const std::string& patternUsed,
                              const std::string& patternReason);
 

@@ -37,6 +37,15 @@ const char* const kCliUsage =
     "                          that direction\n"
     "      --mask FILE         exclusion mask for the preceding SEED: black pixels are not\n"
     "                          used; resampled as the seed is\n"
+    "      --map ROLE=FILE     a companion map of the preceding SEED (repeatable; each role\n"
+    "                          once per seed, every seed with the same roles): a map of the\n"
+    "                          seed's size (normal, height, roughness, ...; grey or RGB,\n"
+    "                          8-bit, 16-bit or float), generated with the colour's placement\n"
+    "                          and written as OUT-ROLE.ext at its own depth (16-bit as PNG,\n"
+    "                          float as TIFF); the role \"normal\" holds normal vectors\n"
+    "      --coords FILE       also write the source-coordinate map: per pixel the seed index,\n"
+    "                          x and y of the seed pixel it came from (16-bit PNG, or float\n"
+    "                          TIFF for .tif/.tiff)\n"
     "  -q, --quiet             no progress output\n"
     "      --analyze           generate nothing; print for each SEED one JSON object per line\n"
     "                          with what the seed preparation decided for this canvas size\n"
@@ -50,7 +59,7 @@ namespace {
 
 enum class TOpt {
   kOutput, kSize, kTiling, kRandomSeed, kCanvas, kRect, kScale, kNoLight, kColor, kSymmetry, kMask, kQuiet,
-  kAnalyze, kPattern, kHelp, kVersion, kCount
+  kAnalyze, kPattern, kHelp, kVersion, kCount, kMap, kCoords
 };
 
 struct TOptDef {
@@ -70,7 +79,16 @@ const TOptDef kOptionDefs[] = {
     {"analyze", 0, false, TOpt::kAnalyze},    {"help", 'h', false, TOpt::kHelp},
     {"version", 0, false, TOpt::kVersion},    {"pattern", 0, true, TOpt::kPattern},
     {"count", 'n', true, TOpt::kCount},
+    {"map", 0, true, TOpt::kMap},             {"coords", 0, true, TOpt::kCoords},
 };
+
+// A role names output files: letters, digits, '-' and '_' only.
+bool ValidRole(const std::string& role) {
+  if (role.empty() || role.size() > 64) return false;
+  for (char c : role)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_') return false;
+  return true;
+}
 
 std::string Lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -155,6 +173,16 @@ public:
         if (value.empty()) return Fail(shown, "needs a file name");
         o_.seeds.back().maskPath = value;
         return true;
+      case TOpt::kMap: return Map(shown, value);
+      case TOpt::kCoords: {
+        TImageFileFormat format = kFormatPng;
+        if (value.empty()) return Fail(shown, "needs a file name");
+        if (!OutputFormatFromPath(value, &format) || (format != kFormatPng && format != kFormatTiff))
+          return Fail(shown, "'" + value + "' must end in .png (16-bit) or .tif/.tiff (float)");
+        o_.coordsPath = value;
+        o_.coordsFloat = format == kFormatTiff;
+        return true;
+      }
       case TOpt::kPattern:
         if (!TPatternPolicy::Parse(value, &o_.pattern))
           return Fail(shown, "expected auto, none, detected or WxH (seed pixels, 0 for no period), got '" + value +
@@ -206,6 +234,23 @@ private:
     o_.rect = {static_cast<int32_t>(v[0]), static_cast<int32_t>(v[1]), static_cast<int32_t>(v[2]),
                static_cast<int32_t>(v[3])};
     o_.rectGiven = true;
+    return true;
+  }
+
+  bool Map(const std::string& shown, const std::string& value) {
+    if (o_.seeds.empty()) return Fail(shown, "must follow the SEED it belongs to");
+    const size_t eq = value.find('=');
+    if (eq == std::string::npos || eq + 1 >= value.size())
+      return Fail(shown, "expected ROLE=FILE, got '" + value + "'");
+    const std::string role = value.substr(0, eq), path = value.substr(eq + 1);
+    if (!ValidRole(role))
+      return Fail(shown, "the role '" + role + "' of '" + path + "' may hold only letters, digits, '-' and '_'");
+    TCliSeedArg& seed = o_.seeds.back();
+    for (const TCliMapArg& map : seed.maps)
+      if (map.role == role)
+        return Fail(shown, "'" + path + "' repeats the role '" + role + "' of SEED '" + seed.path + "' (given by '" +
+                               map.path + "')");
+    seed.maps.push_back({role, path});
     return true;
   }
 
@@ -286,7 +331,7 @@ bool ParseCliOptions(const std::vector<std::string>& args, TCliOptions* options,
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
-      options->seeds.push_back({arg, ""});
+      options->seeds.push_back({arg, "", {}});
       continue;
     }
     if (arg == "--") {
@@ -317,7 +362,7 @@ bool ParseCliOptions(const std::vector<std::string>& args, TCliOptions* options,
     if (!def) return parser.Fail(shown, "unknown option");
     // Each option once (a mask belongs to its seed and checks that itself): a second value
     // would silently win over the first.
-    if (def->id != TOpt::kMask) {
+    if (def->id != TOpt::kMask && def->id != TOpt::kMap) {
       const uint32_t bit = 1u << static_cast<uint32_t>(def->id);
       if (given & bit) return parser.Fail(shown, "is given more than once");
       given |= bit;

@@ -9,10 +9,17 @@
 #include "core/image/TBitmap3.h"
 #include "core/seed/TPatternPolicy.h"
 
-// One seed argument and the exclusion mask that followed it.
+// A companion map of a seed: its role and file.
+struct TCliMapArg {
+  std::string role;
+  std::string path;
+};
+
+// One seed argument and the exclusion mask and companion maps that followed it.
 struct TCliSeedArg {
   std::string path;
   std::string maskPath;  // empty: no mask
+  std::vector<TCliMapArg> maps;
 };
 
 struct TCliOptions {
@@ -39,6 +46,8 @@ struct TCliOptions {
   uint32_t flipMask = 0;
   TPatternChoice pattern;  // auto unless --pattern says otherwise
   uint32_t count = 1;  // variations; more than one: OUT-1.ext ... OUT-N.ext
+  std::string coordsPath;  // empty: no coordinate map
+  bool coordsFloat = false;  // TIFF of floats rather than 16-bit PNG
   bool quiet = false;
   bool analyze = false;
   bool help = false;

@@ -3,6 +3,7 @@
 #include <time.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -18,6 +19,8 @@
 #include "core/engine/TCanvasImage.h"
 #include "core/generation/GenerationResultText.h"
 #include "core/generation/TGenerationSession.h"
+#include "core/generation/TMaterialSet.h"
+#include "core/image/MapImageFile.h"
 #include "core/image/ImageFileReasons.h"
 #include "core/image/WidePath.h"
 
@@ -140,14 +143,84 @@ int TCliRunner::LoadSeeds(TGenerationSession& session) {
   TCliSeedLoader loader(session.Pipeline());
   for (const TCliSeedArg& arg : options_.seeds) {
     TCliSeedFailure failure;
-    if (!loader.Add(arg, options_, &failure))
+    if (!loader.Add(arg, options_, &failure)) {
+      if (failure.usage) return Usage("--map: '" + PrintablePath(failure.file) + "': " + failure.reason);
       return Error(kExitInput, "cannot read '" + PrintablePath(failure.file) + "': " + failure.reason);
+    }
     if (options_.analyze) {
       const TSeedSet& seeds = session.Seeds();
       const std::string line = SeedAnalysisJson(arg.path, seeds[seeds.Count() - 1], loader.LastSkewAngle(),
                                                 loader.LastPatternUsed(), loader.LastPatternReason());
       if (const int code = PrintOut(line + "\n"); code != kExitOk) return code;
     }
+  }
+  return kExitOk;
+}
+
+std::string TCliRunner::MapPath(const std::string& out, const std::string& role, int32_t bits) {
+  const size_t slash = out.rfind('/');
+  const size_t dot = out.rfind('.');
+  const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+  const std::string stem = hasExtension ? out.substr(0, dot) : out;
+  const std::string extension = bits == 16 ? ".png" : bits == 32 ? ".tif" : hasExtension ? out.substr(dot) : ".png";
+  return stem + "-" + role + extension;
+}
+
+int TCliRunner::CheckMaps(const TMaterialSet& material, const std::string& output, uint32_t index) {
+  std::vector<std::string> inputs;
+  for (const TCliSeedArg& seed : options_.seeds) {
+    inputs.push_back(seed.path);
+    if (!seed.maskPath.empty()) inputs.push_back(seed.maskPath);
+    for (const TCliMapArg& map : seed.maps) inputs.push_back(map.path);
+  }
+  std::vector<std::string> outputs;
+  for (const TMaterialSet::TRole& role : material.Roles()) outputs.push_back(MapPath(output, role.name, role.format.bits));
+  const std::string coords = VariationPath(options_.coordsPath, index, options_.count);
+  if (!options_.coordsPath.empty()) outputs.push_back(coords);
+  std::string reason;
+  for (const std::string& path : outputs) {
+    const std::string input = InputNamedByOutput(path, inputs);
+    if (!input.empty())
+      return Usage(std::string(path == coords ? "--coords" : "--map") + ": '" + PrintablePath(path) +
+                   "' is the input '" + PrintablePath(input) + "'; it would be overwritten");
+    if (!CheckOutputWritable(path, &reason))
+      return Error(kExitOutput, "cannot write '" + PrintablePath(path) + "': " + reason);
+  }
+  return kExitOk;
+}
+
+int TCliRunner::SaveMaps(const TMaterialSet& material, const std::string& output, uint32_t index) {
+  TBitmap3Float samples;
+  for (size_t i = 0; i < material.Roles().size(); ++i) {
+    const TMaterialSet::TRole& role = material.Roles()[i];
+    const std::string path = MapPath(output, role.name, role.format.bits);
+    TImageFileFormat format = options_.outputFormat;
+    OutputFormatFromPath(path, &format);
+    if (!material.RoleOutput(i, &samples))
+      return Error(kExitOutput, "cannot write '" + PrintablePath(path) + "': out of memory");
+    errno = 0;
+    if (!SaveMapImage(samples, role.format, format, path.c_str()))
+      return Error(kExitOutput, "cannot write '" + PrintablePath(path) + "'" +
+                                    (errno != 0 ? std::string(": ") + std::strerror(errno) : std::string()));
+  }
+  if (const TBitmap3Float* coordinates = material.Coordinates()) {
+    const std::string coords = VariationPath(options_.coordsPath, index, options_.count);
+    // 16-bit files hold the coordinates as integers, 65535 where no seed pixel was taken.
+    TMapFormat format;
+    format.channels = 3;
+    format.bits = options_.coordsFloat ? 32 : 16;
+    if (!samples.Create(coordinates->width, coordinates->height, 1.0))
+      return Error(kExitOutput, "cannot write '" + PrintablePath(coords) + "': out of memory");
+    for (int32_t y = 0; y < coordinates->height; ++y) {
+      const float* in = coordinates->Row(y);
+      float* out = samples.Row(y);
+      for (int32_t k = 0; k < 3 * coordinates->width; ++k)
+        out[k] = options_.coordsFloat ? in[k] : in[k] < 0 ? 1.0f : std::round(in[k]) / 65535.0f;
+    }
+    errno = 0;
+    if (!SaveMapImage(samples, format, options_.coordsFloat ? kFormatTiff : kFormatPng, coords.c_str()))
+      return Error(kExitOutput, "cannot write '" + PrintablePath(coords) + "'" +
+                                    (errno != 0 ? std::string(": ") + std::strerror(errno) : std::string()));
   }
   return kExitOk;
 }
@@ -181,6 +254,15 @@ int TCliRunner::Run() {
   if (const int code = LoadSeeds(session); code != kExitOk) return code;
   if (options_.analyze) return kExitOk;
 
+  // The companion maps and the coordinate map, each written beside its output.
+  TMaterialSet material;
+  if (!material.Configure(session.Seeds(), !options_.coordsPath.empty(), &reason)) return Usage("--map: " + reason);
+  if (!material.Roles().empty() && !options_.canvasPath.empty())
+    return Usage("--map: a canvas from a file has no companion maps to continue; leave out --canvas or --map");
+  for (uint32_t i = 1; !material.Empty() && i <= options_.count; ++i)
+    if (const int code = CheckMaps(material, VariationPath(options_.outputPath, i, options_.count), i); code != kExitOk)
+      return code;
+
   // Every variation starts from the canvas as it was read: what the rectangle held is kept for
   // the next ones where it is known content (a canvas file) or black (a rectangle of a new one).
   TCanvasRegion kept;
@@ -192,18 +274,22 @@ int TCliRunner::Run() {
       start.randomSeed = VariationSeed(session.RandomSeed(), 1);
     }
     const std::string path = VariationPath(options_.outputPath, i + 1, options_.count);
-    if (const int code = GenerateAndSave(session, canvas, start, path, i, warmer); code != kExitOk) return code;
+    if (const int code = GenerateAndSave(session, canvas, start, path, i, warmer, material); code != kExitOk)
+      return code;
   }
   return kExitOk;
 }
 
 int TCliRunner::GenerateAndSave(TGenerationSession& session, TCanvasImage& canvas, const TGenerationStart& start,
-                                const std::string& path, uint32_t index, TPageWarmer& warmer) {
+                                const std::string& path, uint32_t index, TPageWarmer& warmer, TMaterialSet& material) {
   const int32_t width = canvas.Width(), height = canvas.Height();
+  // Each variation's maps start empty, as its canvas does.
+  if (!material.Empty() && !material.CreatePlanes(width, height))
+    return Error(kExitGenerate, "out of memory creating the companion maps");
   // From here a signal stops the job, and the job thread is joined.
   interrupt_.SetImmediate(false);
   if (interrupt_.Requested()) return Interrupted(index);
-  const TStartResult started = session.Start(canvas, start);
+  const TStartResult started = session.Start(canvas, start, material.Empty() ? nullptr : &material);
   const std::string seedText = "random seed " + std::to_string(session.RandomSeed());
   if (started != TStartResult::kStarted)
     return Error(kExitGenerate, "generation failed (" + seedText + "): " + StartFailureText(started));
@@ -234,7 +320,8 @@ int TCliRunner::GenerateAndSave(TGenerationSession& session, TCanvasImage& canva
     return Error(kExitOutput, "cannot write '" + PrintablePath(path) + "'" +
                                   (saveErrno != 0 ? std::string(": ") + std::strerror(saveErrno) : std::string()));
   }
-  // The file is in place: a signal from here on is only noted, and told apart from one that
+  if (const int code = SaveMaps(material, path, index + 1); code != kExitOk) return code;
+  // The files are in place: a signal from here on is only noted, and told apart from one that
   // stopped the save.
   interrupt_.SetImmediate(false);
   char seconds[32];

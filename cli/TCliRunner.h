@@ -12,6 +12,7 @@
 class TCliInterrupt;
 class TGenerationSession;
 struct TGenerationStart;
+class TMaterialSet;
 class TPageWarmer;
 struct TCanvasImage;
 
@@ -31,12 +32,19 @@ private:
   // written: variations already in place before the one interrupted.
   int Interrupted(uint32_t written = 0);
   // Generates one variation on canvas and writes it to path; index counts from 0.
+  // With material, its maps are generated and written beside path too.
   int GenerateAndSave(TGenerationSession& session, TCanvasImage& canvas, const TGenerationStart& start,
-                      const std::string& path, uint32_t index, TPageWarmer& warmer);
+                      const std::string& path, uint32_t index, TPageWarmer& warmer, TMaterialSet& material);
   // Writes text to out: kExitOk, or kExitOutput after the message when it cannot be written.
   int PrintOut(const std::string& text);
   int LoadCanvas(TCanvasImage* canvas, TPageWarmer* warmer);
   int LoadSeeds(TGenerationSession& session);
+  // OUT-ROLE.ext of a companion role beside output: at its depth (8-bit in the output's format,
+  // 16-bit PNG, float TIFF).
+  static std::string MapPath(const std::string& output, const std::string& role, int32_t bits);
+  // Checks and writes the maps of the variation written to output (index counts from 1).
+  int CheckMaps(const TMaterialSet& material, const std::string& output, uint32_t index);
+  int SaveMaps(const TMaterialSet& material, const std::string& output, uint32_t index);
   double Seconds() const;
 
   const TCliOptions& options_;

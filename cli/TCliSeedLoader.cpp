@@ -4,6 +4,8 @@
 
 #include "cli/CliFiles.h"
 #include "core/image/ImageFileReasons.h"
+#include "core/seed/CompanionPreparation.h"
+#include "core/seed/TSeedBudget.h"
 #include "core/image/WidePath.h"
 #include "core/seed/TSeedMessages.h"
 
@@ -47,6 +49,20 @@ bool TCliSeedLoader::Add(const TCliSeedArg& arg, const TCliOptions& options, TCl
       return Fail(failure, arg.maskPath, ImageLoadReason(arg.maskPath, code != kLoadOk ? code : kLoadFailed));
   }
 
+  // Then the companion maps, also before the analysis.
+  std::vector<TSeedCompanion> companions;
+  for (const TCliMapArg& map : arg.maps) {
+    TSeedCompanion companion;
+    companion.role = map.role;
+    Utf8ToWide(map.path, &companion.fileName);
+    companion.sourceImage.reset(new (std::nothrow) TBitmap3Float);
+    if (!companion.sourceImage) return Fail(failure, map.path, "out of memory");
+    const int32_t code =
+        LoadMapImage(map.path.c_str(), TSeedBudget::kSeedLimit, companion.sourceImage.get(), &companion.format);
+    if (code != kLoadOk) return Fail(failure, map.path, ImageLoadReason(map.path, code));
+    companions.push_back(std::move(companion));
+  }
+
   TSeedAddition addition;
   addition.settings = SettingsFor(options);
   // A scale given on the command line is used as it is, not snapped to the pattern.
@@ -62,6 +78,26 @@ bool TCliSeedLoader::Add(const TCliSeedArg& arg, const TCliOptions& options, TCl
     if (added.status == TSeedStatus::kLoadFailed)
       return Fail(failure, arg.path, ImageLoadReason(arg.path, added.loadCode));
     return Fail(failure, arg.path, PrepareReason(added.status));
+  }
+  if (!companions.empty()) {
+    TSeed& seed = pipeline_.Seeds()[static_cast<size_t>(added.index)];
+    const int32_t w = seed.sourceImage->width, h = seed.sourceImage->height;
+    for (size_t i = 0; i < companions.size(); ++i) {
+      const TBitmap3Float& image = *companions[i].sourceImage;
+      if (image.width != w || image.height != h) {
+        pipeline_.Remove(added.index);
+        failure->usage = true;
+        return Fail(failure, arg.maps[i].path,
+                    "its size " + std::to_string(image.width) + "x" + std::to_string(image.height) +
+                        " differs from the size " + std::to_string(w) + "x" + std::to_string(h) + " of the seed '" +
+                        arg.path + "'");
+      }
+    }
+    seed.companions = std::move(companions);
+    if (!PrepareCompanions(seed)) {
+      pipeline_.Remove(added.index);
+      return Fail(failure, arg.path, "out of memory");
+    }
   }
   lastSkewAngle_ = added.skewAngle;
   lastPatternUsed_ = added.patternUsed;

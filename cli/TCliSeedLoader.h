@@ -12,6 +12,7 @@
 struct TCliSeedFailure {
   std::string file;
   std::string reason;
+  bool usage = false;  // the files do not fit together (a usage error), rather than unreadable
 };
 
 class TCliSeedLoader {
@@ -23,7 +24,8 @@ public:
   // equalisation switches and symmetry.
   static TSeedSettings SettingsFor(const TCliOptions& options);
 
-  // Adds one seed at the end of the set; false with *failure, the set unchanged.
+  // Adds one seed with its companion maps at the end of the set; false with *failure, the set
+  // unchanged. The maps are read before the seed, and must have the seed's size.
   bool Add(const TCliSeedArg& arg, const TCliOptions& options, TCliSeedFailure* failure);
 
   // Skew angle (degrees) the automatic analysis found for the last seed added.

@@ -33,6 +33,7 @@ int main(int argc, char** argv) {
     for (const TCliSeedArg& seed : options.seeds) {
       inputs.push_back(seed.path);
       if (!seed.maskPath.empty()) inputs.push_back(seed.maskPath);
+      for (const TCliMapArg& map : seed.maps) inputs.push_back(map.path);
     }
     if (!options.canvasPath.empty()) inputs.push_back(options.canvasPath);
     for (uint32_t i = 1; i <= options.count; ++i) {

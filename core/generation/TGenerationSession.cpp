@@ -13,7 +13,7 @@ TGenerationSession::TGenerationSession(int32_t poolThreads)
 
 TGenerationSession::~TGenerationSession() { StopJob(); }
 
-TStartResult TGenerationSession::Start(TCanvasImage& canvas, const TGenerationStart& start) {
+TStartResult TGenerationSession::Start(TCanvasImage& canvas, const TGenerationStart& start, TMaterialSet* material) {
   if (IsJobRunning()) return TStartResult::kBusy;
   if (worker_) Finish();
   if (!canvas.image) return TStartResult::kNoCanvas;
@@ -33,11 +33,15 @@ TStartResult TGenerationSession::Start(TCanvasImage& canvas, const TGenerationSt
   // The synthesizer keeps its own record of what is known; the canvas mask learns the result
   // when the job is finished.
   if (!synthesizer_.bindCanvas(canvas.image.get(), canvas.mask.get())) return TStartResult::kOutOfMemory;
+  if (material && !material->Empty() &&
+      (!material->PrepareSeedPlanes(seeds_) || !synthesizer_.bindPlanes(material->Planes())))
+    return TStartResult::kOutOfMemory;
   const bool one = start.seedIndex >= 0;
   worker_.reset(new (std::nothrow) TPixGenWorker(&synthesizer_, &seeds_, request,
                                                  one ? static_cast<uint32_t>(start.seedIndex) : 0,
                                                  one ? 1 : static_cast<uint32_t>(count)));
   if (!worker_) return TStartResult::kThreadFailed;
+  worker_->material = material && !material->Empty() ? material : nullptr;
   if (worker_->Create() != wxTHREAD_NO_ERROR || worker_->Run() != wxTHREAD_NO_ERROR) {
     worker_.reset();
     return TStartResult::kThreadFailed;

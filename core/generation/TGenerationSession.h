@@ -12,6 +12,7 @@
 #include "core/engine/TEngineContext.h"
 #include "core/engine/TSynthesizer.h"
 #include "core/generation/TGenerationResult.h"
+#include "core/generation/TMaterialSet.h"
 #include "core/generation/TPixGenWorker.h"
 #include "core/seed/TSeedPipeline.h"
 #include "core/seed/TSeedSet.h"
@@ -50,7 +51,9 @@ public:
 
   // Starts a job on canvas, which must outlive it. A job ended but not finished is finished
   // first. Nothing outside the rectangle changes; the canvas mask, if any, is updated by Finish.
-  TStartResult Start(TCanvasImage& canvas, const TGenerationStart& start);
+  // With material (configured for these seeds, planes of the canvas's size, also outliving the
+  // job), its planes are generated with the colour's placement.
+  TStartResult Start(TCanvasImage& canvas, const TGenerationStart& start, TMaterialSet* material = nullptr);
   // A job was started and not yet finished.
   bool HasJob() const { return worker_ != nullptr; }
   // A job exists and its thread is still working.

@@ -1,6 +1,7 @@
 #include "core/generation/TPixGenWorker.h"
 
 #include "core/engine/TSynthesizer.h"
+#include "core/generation/TMaterialSet.h"
 #include "core/seed/TSeedSet.h"
 
 TPixGenWorker::TPixGenWorker(TSynthesizer* synth, TSeedSet* seedSet, const TGenerationRequest& req, uint32_t first,
@@ -37,7 +38,8 @@ int32_t TPixGenWorker::runJob() {
     }
     float periodX, periodY;
     seed.ScaledPeriods(&periodX, &periodY);
-    if (!synthesizer->addSeed(seed.scaledImage.get(), seed.mask.get(), seed.flipMask, periodX, periodY)) {
+    const TBitmap3* const* planes = material ? material->SeedPlanes(firstSeed + i) : nullptr;
+    if (!synthesizer->addSeed(seed.scaledImage.get(), seed.mask.get(), seed.flipMask, periodX, periodY, planes)) {
       result = static_cast<int32_t>(TGenerationResult::kSeedOutOfMemory);
       running = false;
       return result;

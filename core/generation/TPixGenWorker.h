@@ -11,6 +11,7 @@
 #include "core/engine/TGenerationRequest.h"
 #include "core/generation/TGenerationResult.h"
 
+class TMaterialSet;
 class TSeedSet;
 class TSynthesizer;
 
@@ -30,6 +31,8 @@ public:
   TSeedSet* seeds;
   uint32_t firstSeed;
   uint32_t seedCount;
+  // The seeds' companion planes, when the synthesizer has planes bound; none by default.
+  const TMaterialSet* material = nullptr;
 
   // The job on the calling thread; Entry runs it. Sets result, clears running, returns result.
   int32_t runJob();

@@ -3,10 +3,12 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/image/TBitmap1Core.h"
 #include "core/image/SymmetryBits.h"
 #include "core/image/TBitmap3U8.h"
+#include "core/seed/TSeedCompanion.h"
 
 // Everything of a seed but its images. Copying it is the read-only snapshot of a seed's
 // settings; the images stay with the record.
@@ -39,6 +41,8 @@ struct TSeed : TSeedSettings {
   std::unique_ptr<TBitmap3U8> scaledImage;
   std::unique_ptr<TBitmap1U8> mask;  // exclusion mask at the size of scaledImage, or none
   std::unique_ptr<TBitmap3U8> sourceImage;
+  // Maps aligned with sourceImage, prepared with it (no equalisation).
+  std::vector<TSeedCompanion> companions;
   // The next preparation rebuilds scaledImage even at an unchanged size: straightImage or the
   // balance switches changed since it was made.
   bool rescalePending = false;

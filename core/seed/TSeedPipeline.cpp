@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "core/seed/CompanionPreparation.h"
 #include "core/seed/SeedMaskFromImage.h"
 #include "core/seed/TScaleSnapper.h"
 #include "core/seed/TSeedBudget.h"
@@ -299,6 +300,7 @@ TSeedStatus TSeedPipeline::Prepare(TSeed& seed) {
     scratchMask_.CopyFrom(mask);
     if (!seed.mask->ResizeNearest(width, height, scratchMask_)) return TSeedStatus::kScaleFailed;
   }
+  if (!seed.companions.empty() && !PrepareCompanions(seed)) return TSeedStatus::kOutOfMemory;
   return TSeedStatus::kOk;
 }
 

@@ -39,6 +39,8 @@ public:
   // The pipeline adds to and prepares the seeds of seeds, which must outlive it.
   explicit TSeedPipeline(TSeedSet& seeds);
 
+  TSeedSet& Seeds() { return seeds_; }
+
   // Canvas size that enters the seed reference size and snapping.
   void SetCanvasSize(uint32_t width, uint32_t height);
   uint32_t canvasWidth() const { return canvasWidth_; }
