@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -214,6 +215,31 @@ TEST_F(PlugHostTest, PlacementIsKeptUnderThePluginsName) {
   EXPECT_NE(text.str().find("WindowHeight=870"), std::string::npos) << text.str();
   std::ifstream standalone(home_.file(".TessaranApp"));
   EXPECT_FALSE(standalone.good());
+}
+
+// A stored placement off the screen or larger than it (a display gone, a damaged file) opens the
+// dialog on the screen, and that is what is stored again.
+TEST_F(PlugHostTest, AStoredPlacementOffTheScreenIsBroughtBack) {
+  const char* stored[] = {"WindowPosX=-30000\nWindowPosY=-30000\nWindowWidth=600\nWindowHeight=500\n",
+                          "WindowPosX=100\nWindowPosY=50\nWindowWidth=32767\nWindowHeight=32767\n"};
+  for (const char* text : stored) {
+    SCOPED_TRACE(text);
+    ASSERT_TRUE(testsupport::WriteFile(home_.file(".Tessaran"), text));
+    const THostOutcome o = Run({"--answer", "cancel@300", "--window"});
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    std::ifstream in(home_.file(".Tessaran"));
+    std::map<std::string, int> values;
+    for (std::string line; std::getline(in, line);) {
+      const size_t eq = line.find('=');
+      if (eq != std::string::npos && line.compare(0, 6, "Window") == 0) values[line.substr(0, eq)] = std::stoi(line.substr(eq + 1));
+    }
+    ASSERT_EQ(values.size(), 4u);
+    const int x = values["WindowPosX"], y = values["WindowPosY"], w = values["WindowWidth"], h = values["WindowHeight"];
+    EXPECT_GE(x, 0);
+    EXPECT_GE(y, 0);
+    EXPECT_LE(x + w, 1280) << x << " " << w;
+    EXPECT_LE(y + h, 1024) << y << " " << h;
+  }
 }
 
 namespace {
