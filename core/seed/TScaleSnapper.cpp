@@ -39,11 +39,11 @@ void TScaleSnapper::ReferenceSize(uint32_t w, uint32_t h, uint32_t cw, uint32_t 
   if (w == 0 || h == 0) return;
   uint32_t refW, refH;
   if (w < h) {
-    refW = cw;
-    refH = h * cw / w;
+    refW = std::max(cw, kMinReferenceSide);
+    refH = h * refW / w;
   } else {
-    refH = ch;
-    refW = w * ch / h;
+    refH = std::max(ch, kMinReferenceSide);
+    refW = w * refH / h;
   }
   if (refW > w || refH > h) return;
   *rw = refW;

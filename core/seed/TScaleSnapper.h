@@ -16,9 +16,12 @@ public:
   static constexpr float kMaxScale = 240.0f;
   static constexpr uint32_t kVerticalValid = 1;
   static constexpr uint32_t kHorizontalValid = 2;
+  static constexpr uint32_t kMinReferenceSide = 256;
 
-  // The seed fitted to the canvas's height (landscape, square) or width (portrait), never
-  // enlarged beyond the seed's own size.
+  // The seed fitted to the canvas's height (landscape, square) or width (portrait), but to at
+  // least kMinReferenceSide on that side, never enlarged beyond the seed's own size. (Fitted to
+  // a thin canvas, a photograph would shrink to a few blocks of texture that the synthesis can
+  // only repeat.)
   static void ReferenceSize(uint32_t seedWidth, uint32_t seedHeight, uint32_t canvasWidth, uint32_t canvasHeight,
                             uint32_t* refWidth, uint32_t* refHeight);
 

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -461,8 +462,8 @@ TEST(TCliEndToEndTest, AnalyzePrintsOneJsonObjectPerSeed) {
   };
   std::vector<TJson> big, small, scaled;
   analyze({stone, quilt}, &big);
-  analyze({"-s", "256x192", stone, quilt}, &small);
-  analyze({"-s", "256x192", "--scale", "50,80", stone}, &scaled);
+  analyze({"-s", "512x384", stone, quilt}, &small);
+  analyze({"-s", "512x384", "--scale", "50,80", stone}, &scaled);
   ASSERT_EQ(big.size(), 2u);
   ASSERT_EQ(small.size(), 2u);
   ASSERT_EQ(scaled.size(), 1u);
@@ -490,15 +491,15 @@ TEST(TCliEndToEndTest, AnalyzePrintsOneJsonObjectPerSeed) {
       EXPECT_GE(o["scaledSize"][0].number, 1.0);
     }
     // The seed is fitted to the canvas height and never enlarged.
-    EXPECT_LE(small[i]["scaledSize"][1].number, 192.0 * small[i]["vScale"].number / 100.0);
+    EXPECT_LE(small[i]["scaledSize"][1].number, 384.0 * small[i]["vScale"].number / 100.0);
     EXPECT_LE(big[i]["scaledSize"][1].number, big[i]["straightSize"][1].number * big[i]["vScale"].number / 100.0);
   }
   EXPECT_LT(small[0]["scaledSize"][1].number, big[0]["scaledSize"][1].number);
 
   EXPECT_EQ(scaled[0]["hScale"].number, 50.0);
   EXPECT_EQ(scaled[0]["vScale"].number, 80.0);
-  // The reference height is the canvas height (192); the width follows the seed's aspect.
-  const double refHeight = std::min(192.0, scaled[0]["straightSize"][1].number);
+  // The reference height is the canvas height (384); the width follows the seed's aspect.
+  const double refHeight = std::min(384.0, scaled[0]["straightSize"][1].number);
   EXPECT_NEAR(scaled[0]["scaledSize"][1].number, refHeight * 0.8, 1.0);
 }
 
@@ -578,6 +579,41 @@ TEST(TCliEndToEndTest, WrongPeriodDoesNotRepeatColumns) {
     if (std::string(pattern) == "none") without = repetition;
     else EXPECT_GT(repetition, 0.6 * without);
     EXPECT_GT(repetition, 0.4);
+  }
+}
+
+// The largest share of pixels equal to the pixel d columns before them, over d = 1 .. 300:
+// output that repeats a few seed blocks along its length comes near 1.
+double LargestShiftedEquality(const TBitmap3U8& im) {
+  double largest = 0;
+  for (int32_t d = 1; d <= 300 && d < im.width; ++d) {
+    int64_t equal = 0;
+    for (int32_t y = 0; y < im.height; ++y)
+      for (int32_t x = d; x < im.width; ++x)
+        equal += std::memcmp(im.PixelPtr(x, y), im.PixelPtr(x - d, y), 3) == 0;
+    largest = std::max(largest, static_cast<double>(equal) / (static_cast<double>(im.height) * (im.width - d)));
+  }
+  return largest;
+}
+
+// Very wide, thin canvases (and a tall one, turned) are varied along their length: the seed is
+// not shrunk to the thin side, where it held only a few blocks to repeat.
+TEST(TCliEndToEndTest, ThinCanvasesDoNotRepeatOneBlock) {
+  REQUIRE_TEXTURE(stone, "stone.jpg");
+  TempDir dir;
+  for (const char* size : {"16384x40", "12000x40", "2000x40", "4000x32", "4000x80", "4000x112", "48x1200"}) {
+    SCOPED_TRACE(size);
+    const std::string out = dir.file(std::string(size) + ".png");
+    const TCliOutcome r = RunCli({stone, "-s", size, "-r", "1", "-q", "-o", out});
+    ASSERT_EQ(r.exitCode, 0) << Describe(r);
+    auto im = Load(out);
+    ASSERT_TRUE(im);
+    TBitmap3U8 along;
+    const bool tall = im->height > im->width;
+    if (tall) {
+      ASSERT_TRUE(along.Rotate90(90, *im));
+    }
+    EXPECT_LT(LargestShiftedEquality(tall ? along : *im), 0.03);
   }
 }
 

@@ -14,6 +14,10 @@ TEST(TScaleSnapper, ReferenceSize) {
       {2000, 3000, 1024, 768, 1024, 1536},   // portrait fitted to the canvas width
       {1024, 1024, 512, 512, 512, 512},
       {0, 10, 512, 512, 0, 10},              // an empty seed stays as it is
+      {1024, 1024, 12000, 40, 256, 256},     // a thin canvas keeps the seed at the least side
+      {3000, 2000, 16384, 200, 384, 256},
+      {2000, 3000, 40, 12000, 256, 384},     // portrait, thin the other way
+      {300, 200, 12000, 40, 300, 200},       // the least side does not enlarge either
   };
   for (const Case& c : cases) {
     uint32_t rw = 0, rh = 0;
