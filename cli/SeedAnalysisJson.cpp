@@ -86,6 +86,11 @@ std::string SeedAnalysisJson(const std::string& file, const TSeed& seed, float s
   json += ",\"hScale\":" + Number(seed.hScale);
   json += ",\"vScale\":" + Number(seed.vScale);
   json += ",\"scaledSize\":" + SizeOf(seed.scaledImage.get());
+  json += std::string(",\"light\":{\"on\":") + (seed.yBalance ? "true" : "false");
+  json += ",\"explained\":" + Number(seed.light.explained);
+  json += ",\"spread\":" + Number(seed.light.spread);
+  json += ",\"follows\":" + Number(seed.light.follows);
+  json += ",\"removed\":" + Number(seed.light.strength) + "}";
   json += ",\"companions\":[";
   for (size_t i = 0; i < seed.companions.size(); ++i) {
     const TSeedCompanion& companion = seed.companions[i];

@@ -9,6 +9,7 @@
 #include "core/image/SymmetryBits.h"
 #include "core/image/TBitmap3U8.h"
 #include "core/seed/TSeedCompanion.h"
+#include "core/seed/TLightEstimate.h"
 
 // Everything of a seed but its images. Copying it is the read-only snapshot of a seed's
 // settings; the images stay with the record.
@@ -46,6 +47,8 @@ struct TSeed : TSeedSettings {
   // The next preparation rebuilds scaledImage even at an unchanged size: straightImage or the
   // balance switches changed since it was made.
   bool rescalePending = false;
+  // What the last preparation found about the lighting of straightImage (all 0 without "Light").
+  TLightEstimate light;
 
   // The quad is (0,0), (w,0), (0,h), (w,h) for the source image's size.
   bool IsIdentityQuad() const;

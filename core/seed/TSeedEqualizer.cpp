@@ -39,6 +39,7 @@ void TSeedEqualizer::MergeYCbCr(TBitmap3U8& out, const TBitmap1U8& y, const TBit
 }
 
 bool TSeedEqualizer::Equalize(TBitmap3U8& out, const TBitmap3U8& in, bool light, bool color) {
+  light_ = TLightEstimate();
   if (!in.HasPixels() || in.width <= 0 || in.height <= 0) return false;
   if (!light && !color) {
     if (&out == &in) return true;
@@ -47,10 +48,16 @@ bool TSeedEqualizer::Equalize(TBitmap3U8& out, const TBitmap3U8& in, bool light,
     return true;
   }
   const int32_t w = in.width, h = in.height;
+  const TBitmap3U8* source = &in;
+  if (light) {
+    light_ = field_.Estimate(in);
+    if (!field_.Remove(out, in, light_)) return false;
+    source = &out;
+  }
+  if (!color) return true;
   if (!y_.CreateReuse(w, h, 255) || !cb_.CreateReuse(w, h, 255) || !cr_.CreateReuse(w, h, 255)) return false;
-  SplitYCbCr(in, y_, cb_, cr_);
-  if (light && !contrast_.Normalize(y_, kClipPerMille, -1, -1)) return false;
-  if (color && (!contrast_.Normalize(cb_, kClipPerMille, -1, -1) || !contrast_.Normalize(cr_, kClipPerMille, -1, -1)))
+  SplitYCbCr(*source, y_, cb_, cr_);
+  if (!contrast_.Normalize(cb_, kClipPerMille, -1, -1) || !contrast_.Normalize(cr_, kClipPerMille, -1, -1))
     return false;
   if (&out != &in && !out.CreateReuse(w, h, in.maxValue)) return false;
   MergeYCbCr(out, y_, cb_, cr_);

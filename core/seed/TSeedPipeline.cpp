@@ -270,8 +270,10 @@ TSeedStatus TSeedPipeline::Prepare(TSeed& seed) {
   if (!Allocate(seed.equalImage) || !seed.equalImage->CreateReuse(straight.width, straight.height, straight.maxValue))
     return TSeedStatus::kOutOfMemory;
   TBitmap3U8& equal = *seed.equalImage;
+  seed.light = TLightEstimate();
   if (seed.yBalance || seed.ccBalance) {
     if (!equalizer_.Equalize(equal, straight, seed.yBalance, seed.ccBalance)) return TSeedStatus::kFilterFailed;
+    seed.light = equalizer_.lastLight();
   } else {
     equal.CopyFrom(straight);
   }

@@ -474,8 +474,11 @@ TEST(TCliEndToEndTest, AnalyzePrintsOneJsonObjectPerSeed) {
     for (const TJson* j : {&big[i], &small[i]}) {
       const TJson& o = *j;
       for (const char* key : {"file", "sourceSize", "skewAngle", "quad", "straightSize", "repeatCell", "periods",
-                              "needsGridPattern", "hScale", "vScale", "scaledSize"})
+                              "needsGridPattern", "hScale", "vScale", "scaledSize", "light"})
         ASSERT_TRUE(o.Has(key)) << key;
+      EXPECT_TRUE(o["light"]["on"].boolean);
+      EXPECT_GE(o["light"]["removed"].number, 0.0);
+      EXPECT_LE(o["light"]["removed"].number, 1.0);
       EXPECT_EQ(o["file"].text, files[i]);
       EXPECT_EQ(o["sourceSize"][0].number, images[i]->width);
       EXPECT_EQ(o["sourceSize"][1].number, images[i]->height);
@@ -501,6 +504,58 @@ TEST(TCliEndToEndTest, AnalyzePrintsOneJsonObjectPerSeed) {
   // The reference height is the canvas height (384); the width follows the seed's aspect.
   const double refHeight = std::min(384.0, scaled[0]["straightSize"][1].number);
   EXPECT_NEAR(scaled[0]["scaledSize"][1].number, refHeight * 0.8, 1.0);
+}
+
+// "Light" takes out lighting and leaves content alone: soft blobs on white (brightness that is
+// the content) give the same file as --no-light, and --analyze says nothing was removed; the
+// same photograph under a lighting ramp has the ramp removed entirely.
+TEST(TCliEndToEndTest, LightRemovesLightingNotContent) {
+  REQUIRE_TEXTURE(stone, "stone.jpg");
+  TempDir dir;
+  TBitmap3U8 blobs;
+  ASSERT_TRUE(blobs.Create(300, 240));
+  const double centres[6][3] = {{60, 50, 20}, {200, 70, 28}, {120, 170, 16}, {250, 200, 24}, {40, 200, 12}, {160, 110, 10}};
+  for (int32_t y = 0; y < blobs.height; ++y)
+    for (int32_t x = 0; x < blobs.width; ++x) {
+      double a = 0;
+      for (const auto& c : centres)
+        a = std::max(a, 0.9 * std::exp(-((x - c[0]) * (x - c[0]) + (y - c[1]) * (y - c[1])) / (2 * c[2] * c[2])));
+      uint8_t* p = blobs.PixelPtr(x, y);
+      p[0] = static_cast<uint8_t>(248 - 20 * a + ((x * 7 + y * 3) % 5));
+      p[1] = static_cast<uint8_t>(247 - 130 * a + ((x * 3 + y * 7) % 5));
+      p[2] = static_cast<uint8_t>(245 - 80 * a);
+    }
+  const std::string blobsPath = dir.file("blobs.png");
+  ASSERT_TRUE(blobs.SaveA(blobsPath.c_str(), kFormatPng, 0));
+  auto photo = Load(stone);
+  ASSERT_TRUE(photo);
+  for (int32_t y = 0; y < photo->height; ++y)
+    for (int32_t x = 0; x < photo->width; ++x)
+      for (int32_t k = 0; k < 3; ++k) {
+        uint8_t* p = photo->PixelPtr(x, y) + k;
+        *p = static_cast<uint8_t>(*p * (0.5 + 0.5 * x / photo->width));
+      }
+  const std::string litPath = dir.file("lit.png");
+  ASSERT_TRUE(photo->SaveA(litPath.c_str(), kFormatPng, 0));
+
+  struct TCase {
+    const std::string* path;
+    double removed;
+  } cases[] = {{&blobsPath, 0.0}, {&litPath, 1.0}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(*c.path);
+    const TCliOutcome r = RunCli({"--analyze", *c.path});
+    ASSERT_EQ(r.exitCode, 0) << Describe(r);
+    TJson o;
+    ASSERT_TRUE(clitest::ParseJson(r.out.substr(0, r.out.find('\n')), &o)) << r.out;
+    EXPECT_EQ(o["light"]["removed"].number, c.removed) << r.out;
+  }
+  const std::string on = dir.file("on.png"), off = dir.file("off.png");
+  ASSERT_EQ(RunCli({blobsPath, "-s", "256x256", "-r", "3", "-q", "-o", on}).exitCode, 0);
+  ASSERT_EQ(RunCli({blobsPath, "-s", "256x256", "-r", "3", "-q", "--no-light", "-o", off}).exitCode, 0);
+  auto a = Load(on), b = Load(off);
+  ASSERT_TRUE(a && b);
+  EXPECT_TRUE(SamePixels(*a, *b));
 }
 
 // --pattern: the photographs with a verified two-way repeat keep it by default, a stochastic

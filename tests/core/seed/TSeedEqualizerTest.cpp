@@ -89,10 +89,10 @@ void PlaneLevels(const TBitmap3U8& img, TPlaneLevels out[3]) {
   out[2] = LevelsOf(cr);
 }
 
-// A linear left-to-right ramp under a fine texture is removed, the texture stays, and the
-// overall brightness stays: the equalised planes keep their mean and their clipped levels within
-// 3 grey levels, also when most of the image is a light or a dark background (a plain stretch
-// of the high-passed plane turns such a background grey).
+// A linear left-to-right lighting ramp over a fine texture (the texture multiplied by it) is
+// removed, the texture stays, and the overall brightness stays within 3 grey levels, also when
+// most of the image is a light or a dark background; colour equalisation keeps the chroma
+// planes' mean and clipped levels.
 TEST(TSeedEqualizer, LightRemovesRampKeepsTextureAndBrightness) {
   const int32_t w = 512, h = 256;
   std::mt19937 rng(11);
@@ -111,15 +111,26 @@ TEST(TSeedEqualizer, LightRemovesRampKeepsTextureAndBrightness) {
   };
   auto checker = [](int32_t x, int32_t y) { return ((x / 2) + (y / 2)) % 2 != 0; };
   auto onDot = [&](int32_t x, int32_t y) { return !dot(x, y); };
+  auto ramp = [&](int32_t x, double from, double to) { return from + (to - from) * x / w; };
   const TCase cases[] = {
-      {"checker on a ramp", [&](int32_t x, int32_t y) { return 50 + 120 * x / w + (checker(x, y) ? 20 : -20); },
+      {"checker under a ramp",
+       [&](int32_t x, int32_t y) { return static_cast<int32_t>((checker(x, y) ? 130 : 90) * ramp(x, 0.5, 1.5)); },
        checker, false},
-      {"dark dots on white", [&](int32_t x, int32_t y) { return (dot(x, y) ? 50 : 215) + 30 * x / w + noise[y * w + x]; },
+      {"dark dots on white",
+       [&](int32_t x, int32_t y) {
+         return static_cast<int32_t>(((dot(x, y) ? 50 : 215) + noise[y * w + x]) * ramp(x, 0.85, 1.15));
+       },
        onDot, false},
       {"light dots on black",
-       [&](int32_t x, int32_t y) { return (dot(x, y) ? 200 : 30) + 30 * x / w + noise[y * w + x]; }, dot, false},
+       [&](int32_t x, int32_t y) {
+         return static_cast<int32_t>(((dot(x, y) ? 200 : 30) + noise[y * w + x]) * ramp(x, 0.75, 1.25));
+       },
+       dot, false},
       {"reddish dots on black, colour too",
-       [&](int32_t x, int32_t y) { return (dot(x, y) ? 180 : 30) + 30 * x / w + noise[y * w + x]; }, dot, true},
+       [&](int32_t x, int32_t y) {
+         return static_cast<int32_t>(((dot(x, y) ? 180 : 30) + noise[y * w + x]) * ramp(x, 0.75, 1.25));
+       },
+       dot, true},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.label);
@@ -158,8 +169,9 @@ TEST(TSeedEqualizer, LightRemovesRampKeepsTextureAndBrightness) {
     TPlaneLevels before[3], after[3];
     PlaneLevels(*in, before);
     PlaneLevels(out, after);
-    for (int32_t k = 0; k < (c.color ? 3 : 1); ++k) {
-      SCOPED_TRACE(k == 0 ? "Y" : (k == 1 ? "Cb" : "Cr"));
+    EXPECT_NEAR(after[0].mean, before[0].mean, 3);
+    for (int32_t k = 1; k < (c.color ? 3 : 1); ++k) {
+      SCOPED_TRACE(k == 1 ? "Cb" : "Cr");
       EXPECT_NEAR(after[k].mean, before[k].mean, 3);
       EXPECT_NEAR(after[k].low, before[k].low, 3);
       EXPECT_NEAR(after[k].high, before[k].high, 3);
