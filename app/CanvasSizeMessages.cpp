@@ -2,17 +2,15 @@
 
 #include <wx/msgdlg.h>
 
+#include "core/generation/HostAreaLimits.h"
 #include "ui/TMessageSink.h"
+
+// The message names the plug-in's smallest area, which is the same size.
+static_assert(TCanvasSizeLimits::kMin == kMinHostAreaSide);
 
 bool CheckCanvasSize(uint64_t width, uint64_t height, TMessageSink& sink, wxWindow* parent) {
   if (width < TCanvasSizeLimits::kMin || height < TCanvasSizeLimits::kMin) {
-    sink.Show(wxString::Format(
-                  "Tessaran can only generate image areas with a size of at least %ux%u pixels.\n \nIf you're "
-                  "generating into a selection area and the image is larger than this minimum size, \nplease "
-                  "increase the size of the selection area and Tessaran again.\nOtherwise if the entire image is "
-                  "smaller, please generate at this minimum size \nor larger and then scale-down the result image.",
-                  TCanvasSizeLimits::kMin, TCanvasSizeLimits::kMin),
-              "Canvas size too small", wxOK | wxICON_ERROR | wxCENTRE, parent);
+    sink.Show(wxString::FromUTF8(kHostAreaTooSmallText), "Canvas size too small", wxOK | wxICON_ERROR | wxCENTRE, parent);
     return false;
   }
   if (width > TCanvasSizeLimits::kMax || height > TCanvasSizeLimits::kMax) {

@@ -68,6 +68,10 @@ TEST(NewCanvasDialog, SizesOutsideTheLimitsAreRefusedAndTheDialogStaysOpen) {
     if (c.caption) {
       ASSERT_EQ(sink.messages.size(), 1u);
       EXPECT_EQ(sink.messages[0].caption, c.caption);
+      if (sink.messages[0].caption == "Canvas size too small") {
+        EXPECT_NE(sink.messages[0].text.Find("selection area and run Tessaran again.\n"), wxNOT_FOUND)
+            << sink.messages[0].text;
+      }
       EXPECT_EQ(dialog.EndCode(), 0);
       EXPECT_TRUE(dialog.IsShown());
     } else {
