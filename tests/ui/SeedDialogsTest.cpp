@@ -371,8 +371,16 @@ TEST_F(SeedDialogPanelTest, PatternGridOnASeedWithoutPattern) {
   ASSERT_TRUE(OnNextModal<TPatternGridDialog>([&] { OpenPatternGrid(); }, [&](TPatternGridDialog& d) {
     TGridSelectWindow* g = d.GridWindow();
     const wxRect r = g->DisplayRect();
+    // A dragged grid can be reset to the detected "no pattern" (the whole image), and once it is
+    // back there, there is nothing to reset.
+    windowrig::Drag(g, r.GetTopLeft(), r.GetTopLeft() + wxPoint(r.width / 2, r.height / 2), 4);
+    EXPECT_TRUE(d.ResetButton()->IsEnabled());
+    Press(&d, TSeedDialog::kResetId);
+    EXPECT_GT(g->Cell()[2] - g->Cell()[0], 160);
+    EXPECT_FALSE(d.ResetButton()->IsEnabled());
     windowrig::Drag(g, r.GetTopLeft(), r.GetTopLeft() + wxPoint(r.width / 4, r.height / 3), 4);
     EXPECT_FALSE(g->HintShown());
+    EXPECT_TRUE(d.ResetButton()->IsEnabled());
     KeepScreenshot(&d, "pattern-grid-dialog.png");
     Press(&d, wxID_OK);
   }));

@@ -149,6 +149,7 @@ void TGridSelectWindow::OnLeftUp(wxMouseEvent& event) {
   if (anchor_.x < 0) return;
   UpdateFromPointer(event.GetPosition());
   anchor_ = wxPoint(-1, -1);
+  if (onCellDragged_) onCellDragged_();
 }
 
 void TGridSelectWindow::OnCaptureLost(wxMouseCaptureLostEvent&) { anchor_ = wxPoint(-1, -1); }

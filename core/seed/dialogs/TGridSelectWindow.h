@@ -5,6 +5,8 @@
 // A cell is left, top, right, bottom in image pixels; a direction without a period spans
 // 0 .. extent + 1.
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 #include <wx/bitmap.h>
 #include <wx/window.h>
@@ -22,6 +24,8 @@ public:
   // A new working cell (the reset): the hint goes.
   void SetCell(const float cell[4]);
   const float* Cell() const { return cell_; }
+  // Called when a drag has ended with a new cell.
+  void SetOnCellDragged(std::function<void()> callback) { onCellDragged_ = std::move(callback); }
   bool HintShown() const { return hint_; }
   uint8_t GridGrey() const { return gridGrey_; }
   wxRect DisplayRect() const { return wxRect(origin_, displaySize_); }
@@ -52,4 +56,5 @@ private:
   wxPoint anchor_{-1, -1};
   uint8_t gridGrey_ = 32;
   bool hint_ = false;
+  std::function<void()> onCellDragged_;
 };

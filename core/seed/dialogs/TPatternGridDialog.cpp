@@ -1,5 +1,6 @@
 #include "core/seed/dialogs/TPatternGridDialog.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <wx/button.h>
@@ -31,16 +32,26 @@ TPatternGridDialog::TPatternGridDialog(wxWindow* parent, const TBitmap3U8& image
         nullptr, window_, modes, mode, {use, none, cancel}, placement);
 
   // Nothing detected: the detected cell spans more than the image both ways.
-  const bool nothingDetected = std::lround(detected[2] - detected[0]) > image.GetWidth() &&
-                               std::lround(detected[3] - detected[1]) > image.GetHeight();
-  ResetButton()->Enable(!nothingDetected);
+  nothingDetected_ = std::lround(detected[2] - detected[0]) > image.GetWidth() &&
+                     std::lround(detected[3] - detected[1]) > image.GetHeight();
+  UpdateReset();
+  window_->SetOnCellDragged([this] { UpdateReset(); });
 
   Bind(wxEVT_BUTTON, &TPatternGridDialog::OnReset, this, kResetId);
   Bind(wxEVT_BUTTON, &TPatternGridDialog::OnUse, this, wxID_OK);
   Bind(wxEVT_BUTTON, &TPatternGridDialog::OnNoPattern, this, kNoPatternId);
 }
 
-void TPatternGridDialog::OnReset(wxCommandEvent&) { window_->SetCell(detected_); }
+void TPatternGridDialog::UpdateReset() {
+  const float* cell = window_->Cell();
+  const bool detectedShown = std::equal(cell, cell + 4, detected_);
+  ResetButton()->Enable(!nothingDetected_ || !detectedShown);
+}
+
+void TPatternGridDialog::OnReset(wxCommandEvent&) {
+  window_->SetCell(detected_);
+  UpdateReset();
+}
 
 void TPatternGridDialog::OnUse(wxCommandEvent&) {
   for (int32_t i = 0; i < 4; ++i) result_[i] = window_->Cell()[i];

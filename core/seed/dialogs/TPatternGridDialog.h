@@ -23,11 +23,15 @@ public:
   TGridSelectWindow* GridWindow() const { return window_; }
 
 private:
+  // "Reset to Detected Settings" is offered when a cell was detected or the working cell is
+  // another than the detected one.
+  void UpdateReset();
   void OnReset(wxCommandEvent& event);
   void OnUse(wxCommandEvent& event);
   void OnNoPattern(wxCommandEvent& event);
 
   TGridSelectWindow* window_ = nullptr;
   float detected_[4];
+  bool nothingDetected_ = false;
   float result_[4];
 };
