@@ -97,6 +97,13 @@ TMainFrame::TMainFrame(const wxString& title, const wxPoint& position, const wxS
   icon.CopyFromBitmap(BitmapFromPng(kMainappPng, kMainappPngSize));
   if (icon.IsOk()) SetIcon(icon);
   BuildMenus();
+#ifdef __WXGTK__
+  // The toolkit would lay the first window of a program out at a placeholder size of 2 x 1 while
+  // it learns the window manager's frame sizes, too small for the menu bar's titles (GTK reports
+  // a box too small for its children). Shown at once, the window grows by the frame once its
+  // size is known, and is put back to the size asked for (OnSizeSettled).
+  m_deferShow = false;
+#endif
 
   const wxSize client = GetClientSize();
   panel_ = new TPlugPanel(nullptr, this, client.x, client.y, true, std::move(config), sink_);
@@ -114,6 +121,8 @@ TMainFrame::TMainFrame(const wxString& title, const wxPoint& position, const wxS
   // program asked (openbox puts it at the top left): the placement it chose is undone once.
   requested_ = wxRect(position, GetSize());
   placing_ = position != wxDefaultPosition;
+  sizing_ = true;
+  Bind(wxEVT_SIZE, &TMainFrame::OnSizeSettled, this);
   Bind(wxEVT_MOVE, &TMainFrame::OnFirstMove, this);
   Bind(wxEVT_CLOSE_WINDOW, &TMainFrame::OnClose, this);
   Bind(wxEVT_IDLE, &TMainFrame::OnIdle, this);
@@ -180,6 +189,7 @@ void TMainFrame::OnClose(wxCloseEvent& event) {
 
 void TMainFrame::DoSetSize(int x, int y, int width, int height, int sizeFlags) {
   placing_ = false;
+  sizing_ = false;
   wxFrame::DoSetSize(x, y, width, height, sizeFlags);
 }
 
@@ -188,6 +198,16 @@ void TMainFrame::OnFirstMove(wxMoveEvent& event) {
   if (!placing_ || !IsShown()) return;
   placing_ = false;
   if (GetPosition() != requested_.GetPosition()) CallAfter([this] { SetSize(requested_); });
+}
+
+void TMainFrame::OnSizeSettled(wxSizeEvent& event) {
+  event.Skip();
+  if (!sizing_ || !IsShown() || IsMaximized()) return;
+  // The window manager's frame, learnt after the window showed, was added to the size.
+  if (GetSize() != requested_.GetSize()) {
+    sizing_ = false;
+    CallAfter([this] { SetSize(requested_.GetSize()); });
+  }
 }
 
 void TMainFrame::OpenOnStart(const wxString& path) {

@@ -17,6 +17,7 @@ class wxCommandEvent;
 class wxIdleEvent;
 class wxKeyEvent;
 class wxMoveEvent;
+class wxSizeEvent;
 class wxUpdateUIEvent;
 
 class TMainFrame : public wxFrame {
@@ -47,6 +48,7 @@ private:
   void BuildMenus();
   void OnClose(wxCloseEvent& event);
   void OnFirstMove(wxMoveEvent& event);
+  void OnSizeSettled(wxSizeEvent& event);
   // The title follows the canvas: file name, size and "*" while unsaved.
   void OnIdle(wxIdleEvent& event);
   void OnStartTimer(wxTimerEvent& event);
@@ -65,6 +67,7 @@ private:
   // Where the window was asked to open, until the window manager has placed it.
   wxRect requested_;
   bool placing_ = false;
+  bool sizing_ = false;
   wxString startPath_;
   wxTimer startTimer_;
   wxStopWatch sinceStart_;

@@ -55,6 +55,43 @@ THelpOverlay::THelpOverlay(wxWindow* parent, const wxString& title, const wxPoin
   Bind(wxEVT_KEY_DOWN, &THelpOverlay::OnKeyDown, this);
   Bind(wxEVT_KEY_UP, &THelpOverlay::OnKeyUp, this);
   Bind(wxEVT_MOVE, &THelpOverlay::OnMove, this);
+  alignTimer_.Bind(wxEVT_TIMER, &THelpOverlay::OnAlignTick, this);
+}
+
+void THelpOverlay::AlignPictureWith(wxPoint screen) {
+  pictureOrigin_ = screen;
+  aligned_ = true;
+  aligning_ = true;
+  correctedAt_ = -1;
+  sinceAlignStart_.Start();
+  alignTimer_.Start(20);
+}
+
+void THelpOverlay::OnAlignTick(wxTimerEvent&) {
+  if (!IsShownOnScreen()) return;
+  const long now = sinceAlignStart_.Time();
+  const wxPoint shown = ClientToScreen(wxPoint(0, 0));
+  // A correction takes effect when the window manager has moved the window: until the picture
+  // has moved (or a while has passed) another one would add to it.
+  if (correctedAt_ >= 0 && shown == correctedFrom_ && now - correctedAt_ < 300) return;
+  if (shown == pictureOrigin_) {
+    // Settled when it stays put for a moment.
+    if (correctedAt_ < 0 || now - correctedAt_ >= 100) {
+      alignTimer_.Stop();
+      aligning_ = false;
+    }
+    return;
+  }
+  if (now > 3000) {
+    // A window manager that keeps the overlay elsewhere: the window follows it from there.
+    alignTimer_.Stop();
+    aligning_ = false;
+    pictureOrigin_ = shown;
+    return;
+  }
+  correctedFrom_ = shown;
+  correctedAt_ = now;
+  Move(GetPosition() + (pictureOrigin_ - shown));
 }
 
 wxPoint THelpOverlay::AnchorPoint(const wxRect& r, int32_t anchor) {
@@ -147,9 +184,16 @@ void THelpOverlay::OnKeyUp(wxKeyEvent&) {
 }
 
 void THelpOverlay::OnMove(wxMoveEvent& event) {
-  // The editor's window follows, so it is where the picture shows it when help ends.
-  if (wxWindow* top = wxGetTopLevelParent(GetParent())) {
-    if (top != this && top->GetPosition() != GetPosition()) top->Move(GetPosition());
-  }
   event.Skip();
+  // The editor's window follows, so it is where the picture shows it when help ends.
+  wxWindow* top = wxGetTopLevelParent(GetParent());
+  if (!top || top == this || aligning_) return;
+  if (!aligned_) {
+    if (top->GetPosition() != GetPosition()) top->Move(GetPosition());
+    return;
+  }
+  const wxPoint moved = ClientToScreen(wxPoint(0, 0)) - pictureOrigin_;
+  if (moved == wxPoint(0, 0)) return;
+  pictureOrigin_ += moved;
+  top->Move(top->GetPosition() + moved);
 }

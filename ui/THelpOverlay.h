@@ -7,6 +7,8 @@
 
 #include <wx/bitmap.h>
 #include <wx/dialog.h>
+#include <wx/stopwatch.h>
+#include <wx/timer.h>
 
 // One explained area in overlay client pixels.
 struct THelpOverlayArea {
@@ -37,6 +39,11 @@ public:
   const wxBitmap& Darkened() const { return darkened_; }
   // Points the overlay at p as a pointer move would.
   void HoverAt(wxPoint p);
+  // Once shown, the overlay moves so that its picture lies on the screen from `screen` on, over
+  // what it shows, whatever its frame and the window manager's placement add; after that, moving
+  // the overlay moves the window it explains by as much.
+  void AlignPictureWith(wxPoint screen);
+  bool Aligning() const { return aligning_; }
 
 private:
   void OnPaint(wxPaintEvent& event);
@@ -45,6 +52,7 @@ private:
   void OnKeyDown(wxKeyEvent& event);
   void OnKeyUp(wxKeyEvent& event);
   void OnMove(wxMoveEvent& event);
+  void OnAlignTick(wxTimerEvent& event);
 
   wxBitmap picture_;
   wxBitmap darkened_;
@@ -54,4 +62,13 @@ private:
   wxRect textRect_;
   wxString hoveredText_;
   bool ignoreKeyUp_ = true;
+  // Where the picture belongs on the screen; whether the overlay is still being put there.
+  wxPoint pictureOrigin_;
+  bool aligned_ = false;
+  bool aligning_ = false;
+  wxTimer alignTimer_;
+  wxStopWatch sinceAlignStart_;
+  // Where the picture was when the last correction was asked for.
+  wxPoint correctedFrom_;
+  long correctedAt_ = -1;
 };

@@ -16,6 +16,8 @@
 #include <wx/hyperlink.h>
 #include <wx/menu.h>
 #include <wx/settings.h>
+#include <wx/statusbr.h>
+#include <wx/textentry.h>
 #include <wx/utils.h>
 
 #include "core/generation/GenerationResultText.h"
@@ -93,8 +95,7 @@ TPlugPanel::TPlugPanel(TCanvasImage* hostCanvas, wxWindow* parent, int width, in
   c.canvas->SetImage(canvas_->image.get());
 
   SetSizer(c.mainSizer);
-  const wxSize border = parent->GetSize() - wxSize(width, height);
-  parent->SetMinSize(c.mainSizer->GetMinSize() + border);
+  KeepParentMinSize();
   parent->SetSize(parent->GetSize());
   Layout();
 
@@ -110,8 +111,9 @@ TPlugPanel::TPlugPanel(TCanvasImage* hostCanvas, wxWindow* parent, int width, in
   UpdateEnabling();
 
   DragAcceptFiles(true);
-  SetAcceleratorTable(TPanelAccelerators::Full());
+  UpdateAccelerators();
 
+  Bind(wxEVT_CHAR_HOOK, &TPlugPanel::OnCharHook, this);
   Bind(wxEVT_BUTTON, &TPlugPanel::OnGenerate, this, Ids::kGenerate);
   Bind(wxEVT_MENU, &TPlugPanel::OnGenerate, this, Ids::kGenerate);
   Bind(wxEVT_BUTTON, &TPlugPanel::OnUndo, this, Ids::kUndo);
@@ -648,7 +650,34 @@ void TPlugPanel::OnDoneOrCancel(wxCommandEvent& event) {
   if (SaveSettings()) event.Skip();
 }
 
+void TPlugPanel::UpdateAccelerators() {
+  const bool textFocus = dynamic_cast<wxTextEntry*>(wxWindow::FindFocus()) != nullptr;
+  const int table = generating_ ? 0 : textFocus ? 1 : 2;
+  if (table == acceleratorTable_) return;
+  acceleratorTable_ = table;
+  SetAcceleratorTable(table == 0   ? TPanelAccelerators::ZoomOnly()
+                      : table == 1 ? TPanelAccelerators::BesideTextField()
+                                   : TPanelAccelerators::Full());
+}
+
+void TPlugPanel::OnCharHook(wxKeyEvent& event) {
+  // Seen before the accelerators are looked up: they follow where the key goes.
+  UpdateAccelerators();
+  event.Skip();
+}
+
+void TPlugPanel::KeepParentMinSize() {
+  // The panel fills its parent's client area. What the parent adds around it (menu bar, status
+  // line, the window manager's frame) may be learnt only once it shows: the first window of a
+  // program is shown before its frame's size is known.
+  wxWindow* parent = GetParent();
+  const wxSize border = parent->GetSize() - parent->GetClientSize();
+  const wxSize least = controls_->mainSizer->GetMinSize() + border;
+  if (parent->GetMinSize() != least) parent->SetMinSize(least);
+}
+
 void TPlugPanel::OnSize(wxSizeEvent& event) {
+  KeepParentMinSize();
   Layout();
   UpdateZoomButtons();
   event.Skip();
@@ -661,7 +690,9 @@ void TPlugPanel::OnIdle(wxIdleEvent& event) {
     startupDone_ = true;
     if (startPending_) CallAfter(&TPlugPanel::RunPendingStart);
   }
-  const wxString label = wxGetKeyState(WXK_SHIFT) ? "Generate from Current Seed Only" : "Generate";
+  // While quick help shows, the button stays as its picture shows it (Shift+F1 holds Shift).
+  const bool shift = !quickHelpShown_ && wxGetKeyState(WXK_SHIFT);
+  const wxString label = shift ? "Generate from Current Seed Only" : "Generate";
   if (controls_->generate->GetLabel() != label) controls_->generate->SetLabel(label);
 }
 
@@ -713,6 +744,19 @@ wxBitmap TPlugPanel::PanelPicture(int32_t menuHeight) {
   return picture;
 }
 
+wxBitmap TPlugPanel::WithStatusLine(const wxBitmap& picture, wxWindow* statusBar) {
+  const wxSize bar = statusBar->GetClientSize();
+  wxBitmap taller(picture.GetWidth(), picture.GetHeight() + bar.y, 24);
+  wxMemoryDC dc(taller);
+  dc.SetBackground(wxBrush(GetBackgroundColour()));
+  dc.Clear();
+  dc.DrawBitmap(picture, 0, 0);
+  wxClientDC source(statusBar);
+  dc.Blit(0, picture.GetHeight(), std::min(bar.x, picture.GetWidth()), bar.y, &source, 0, 0);
+  dc.SelectObject(wxNullBitmap);
+  return taller;
+}
+
 std::vector<THelpOverlayArea> TPlugPanel::HelpAreas(int32_t menuHeight) {
   std::vector<THelpOverlayArea> areas;
   for (size_t i = 0; i < THelpAreas::Count(); ++i) {
@@ -731,13 +775,20 @@ std::vector<THelpOverlayArea> TPlugPanel::HelpAreas(int32_t menuHeight) {
 }
 
 void TPlugPanel::StartQuickHelp() {
+  if (quickHelpShown_) return;
+  // The picture shows the window as it is without the keys held to start quick help.
+  if (controls_->generate->GetLabel() != "Generate") controls_->generate->SetLabel("Generate");
+  quickHelpShown_ = true;
   Update();
   int32_t menuHeight = 0;
+  wxStatusBar* statusBar = nullptr;
   if (standalone_) {
     wxFrame* frame = wxDynamicCast(wxGetTopLevelParent(this), wxFrame);
     if (frame && frame->GetMenuBar()) menuHeight = frame->GetMenuBar()->GetSize().y;
+    if (frame) statusBar = frame->GetStatusBar();
   }
-  const wxBitmap picture = PanelPicture(menuHeight);
+  wxBitmap picture = PanelPicture(menuHeight);
+  if (statusBar && statusBar->IsShown()) picture = WithStatusLine(picture, statusBar);
   const std::vector<THelpOverlayArea> areas = HelpAreas(menuHeight);
   wxWindow* top = wxGetTopLevelParent(this);
   wxPoint position = top ? top->GetPosition() : wxDefaultPosition;
@@ -746,7 +797,10 @@ void TPlugPanel::StartQuickHelp() {
   const wxSize size = top ? top->GetSize() : GetSize();
   THelpOverlay overlay(top ? top : this, "Tessaran Help: Mouse-over to learn about the interface area, click anywhere to exit help mode.",
                        position, size, picture, areas);
+  // The picture starts at the menu bar's place above the panel.
+  overlay.AlignPictureWith(ClientToScreen(wxPoint(0, 0)) - wxPoint(0, menuHeight));
   overlay.ShowModal();
+  quickHelpShown_ = false;
 }
 
 void TPlugPanel::OpenHelpFile() {
@@ -869,7 +923,7 @@ void TPlugPanel::EnterGenerating() {
   c.canvas->RefreshDisplay(false);
   progressTimer_.Start(kProgressPeriodMs);
   DragAcceptFiles(false);
-  SetAcceleratorTable(TPanelAccelerators::ZoomOnly());
+  UpdateAccelerators();
   c.canvas->SetSelectEnabled(false);
   c.canvas->SetShiftEnabled(false);
   c.gauge->SetValue(kFirstProgress);
@@ -905,7 +959,7 @@ void TPlugPanel::FinishJob(bool aborted) {
   c.canvas->SetSelectEnabled(true);
   c.canvas->SetShiftEnabled(true);
 
-  SetAcceleratorTable(TPanelAccelerators::Full());
+  UpdateAccelerators();
   DragAcceptFiles(true);
   const int32_t selected = SelectedSeed();
   ApplySeedToControls(selected >= 0 ? &seeds_[selected] : nullptr);

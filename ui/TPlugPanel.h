@@ -149,10 +149,18 @@ public:
   // The panel's look and the explained areas for quick help; menuHeight rows of a menu bar's
   // place are added above the panel's picture.
   wxBitmap PanelPicture(int32_t menuHeight);
+  // The picture with the frame's status line below it.
+  wxBitmap WithStatusLine(const wxBitmap& picture, wxWindow* statusBar);
   std::vector<THelpOverlayArea> HelpAreas(int32_t menuHeight);
 
 private:
   void ToggleRightSide();
+  // The accelerators for the state: the zoom keys while generating; without the keys a text
+  // field uses itself while one has the focus; else all.
+  void UpdateAccelerators();
+  void OnCharHook(wxKeyEvent& event);
+  // The parent cannot be made smaller than the panel's controls need.
+  void KeepParentMinSize();
 
   void OnGenerate(wxCommandEvent& event);
   void OnUndo(wxCommandEvent& event);
@@ -213,4 +221,6 @@ private:
   bool startAsks_ = true;
   bool scaleLock_ = true;
   uint32_t seedRefreshCount_ = 0;
+  bool quickHelpShown_ = false;
+  int acceleratorTable_ = -1;
 };

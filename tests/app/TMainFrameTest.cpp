@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 
 #include <wx/button.h>
+#include <wx/combobox.h>
+#include <wx/hyperlink.h>
+#include <wx/stattext.h>
 #include <wx/menu.h>
 #include <wx/stockitem.h>
 
@@ -326,14 +330,14 @@ class PlacedMainFrameTest : public ManagedMainFrameTest {
 protected:
   void PrepareSettings(TSettingsStore& store) override {
     MainFrameTest::PrepareSettings(store);
-    store.WriteWindowPlacement(150, 100, 900, 640);
+    store.WriteWindowPlacement(150, 100, 900, 700);
   }
   wxRect StartPlacement() override { return TWindowPlacement::Stored(*OpenStore(), wxRect(0, 0, 1280, 1024)); }
 };
 
 TEST_F(PlacedMainFrameTest, OpensAtTheStoredPlacementUnderAWindowManager) {
-  ASSERT_EQ(StartPlacement(), wxRect(150, 100, 900, 640));
-  EXPECT_TRUE(PumpUntil([&] { return frame->GetRect() == wxRect(150, 100, 900, 640); }, 2000))
+  ASSERT_EQ(StartPlacement(), wxRect(150, 100, 900, 700));
+  EXPECT_TRUE(PumpUntil([&] { return frame->GetRect() == wxRect(150, 100, 900, 700); }, 2000))
       << frame->GetRect().x << "," << frame->GetRect().y << " " << frame->GetRect().width << "x"
       << frame->GetRect().height;
   // And that is what the next start finds.
@@ -342,7 +346,48 @@ TEST_F(PlacedMainFrameTest, OpensAtTheStoredPlacementUnderAWindowManager) {
   ASSERT_TRUE(CloseFrame());
   int32_t x = 0, y = 0, w = 0, h = 0;
   ASSERT_TRUE(OpenStore()->ReadWindowPlacement(x, y, w, h));
-  EXPECT_EQ(wxRect(x, y, w, h), wxRect(200, 120, 900, 640));
+  EXPECT_EQ(wxRect(x, y, w, h), wxRect(200, 120, 900, 700));
+}
+
+}  // namespace
+
+namespace {
+
+// The program's first window: the toolkit learns the window manager's frame sizes only while
+// it shows it.
+class FirstWindowTest : public ManagedMainFrameTest {
+protected:
+  void SetUp() override {
+    diagnostics = std::make_unique<windowrig::ToolkitDiagnostics>();
+    ManagedMainFrameTest::SetUp();
+  }
+  std::unique_ptr<windowrig::ToolkitDiagnostics> diagnostics;
+};
+
+// Showing the window gives the toolkit no box too small for its children (GTK says so on the
+// terminal), and at its smallest the window still shows the whole bottom row.
+TEST_F(FirstWindowTest, AtItsSmallestTheWindowShowsTheBottomRowAndNoBoxIsTooSmall) {
+  Pump(300);
+  frame->SetSize(wxSize(100, 100));
+  ASSERT_TRUE(PumpUntil([&] { return frame->GetSize() == frame->GetMinSize(); }, 2000))
+      << frame->GetSize().x << "x" << frame->GetSize().y;
+  Pump(300);
+  const wxSize panel = Panel().GetSize(), least = Panel().GetSizer()->GetMinSize();
+  EXPECT_GE(panel.x, least.x);
+  EXPECT_GE(panel.y, least.y);
+  // Each control of the bottom row whole, at its full height, inside the window.
+  TPanelControls& c = Panel().Controls();
+  const wxRect client(frame->ClientToScreen(wxPoint(0, 0)), frame->GetClientSize());
+  const wxWindow* bottomRow[] = {c.tilingLabel, c.tiling, c.generate, c.undo, c.redo, c.rightSideToggle, c.helpLink};
+  for (const wxWindow* w : bottomRow) {
+    const wxRect r(w->GetScreenPosition(), w->GetSize());
+    EXPECT_TRUE(client.Contains(r)) << w->GetLabel() << ": " << r.x << "," << r.y << " " << r.width << "x" << r.height
+                                    << " in " << client.x << "," << client.y << " " << client.width << "x"
+                                    << client.height;
+    EXPECT_GE(r.height, w->GetBestSize().y) << w->GetLabel();
+  }
+  EXPECT_TRUE(diagnostics->messages().empty()) << diagnostics->messages().size() << " messages, the first: "
+                                               << diagnostics->messages().front();
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <sstream>
 #include <thread>
 
+#include <glib.h>
+
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/init.h>
@@ -219,6 +221,16 @@ int RecordingSink::Show(const wxString& text, const wxString& caption, long styl
   messages.push_back({text, caption, style});
   return answer;
 }
+
+ToolkitDiagnostics::ToolkitDiagnostics() {
+  const auto record = [](const gchar*, GLogLevelFlags, const gchar* message, gpointer self) {
+    static_cast<ToolkitDiagnostics*>(self)->messages_.emplace_back(message ? message : "");
+  };
+  handler_ = g_log_set_handler("Gtk", static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING),
+                               record, this);
+}
+
+ToolkitDiagnostics::~ToolkitDiagnostics() { g_log_remove_handler("Gtk", handler_); }
 
 ManagedDisplay::ManagedDisplay() : manager_(std::make_unique<WindowManagerProcess>()) {
   if (!EnsureApp(&error_)) return;

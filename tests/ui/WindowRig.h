@@ -92,6 +92,21 @@ private:
   std::string oldPath_;
 };
 
+// Collects the toolkit's critical messages and warnings (GTK's failed checks, such as a box given
+// less room than its children need) for the scope's lifetime.
+class ToolkitDiagnostics {
+public:
+  ToolkitDiagnostics();
+  ~ToolkitDiagnostics();
+  ToolkitDiagnostics(const ToolkitDiagnostics&) = delete;
+  ToolkitDiagnostics& operator=(const ToolkitDiagnostics&) = delete;
+  const std::vector<std::string>& messages() const { return messages_; }
+
+private:
+  unsigned handler_ = 0;
+  std::vector<std::string> messages_;
+};
+
 // A window manager (openbox) on the test display for the scope's lifetime, for tests whose
 // behaviour depends on one (placement, full screen, focus); windows shown meanwhile are placed,
 // decorated and focused by it. Without one, ok() is false and error() says why.
