@@ -3,15 +3,18 @@
 #include <wx/button.h>
 #include <wx/filename.h>
 #include <wx/menu.h>
+#include <wx/statusbr.h>
 #include <wx/stdpaths.h>
 
 #include "app/TCanvasDialogs.h"
+#include "app/MainWindowStatus.h"
 #include "app/MainWindowTitle.h"
 #include "app/TCanvasDocument.h"
 #include "app/TMenuIds.h"
 #include "ui/EmbeddedPictures.h"
 #include "ui/ImageBridge.h"
 #include "ui/Pictures.h"
+#include "ui/TCanvasWindow.h"
 #include "ui/TMessageBoxSink.h"
 #include "ui/TPanelControls.h"
 #include "ui/TPanelIds.h"
@@ -97,6 +100,9 @@ TMainFrame::TMainFrame(const wxString& title, const wxPoint& position, const wxS
   icon.CopyFromBitmap(BitmapFromPng(kMainappPng, kMainappPngSize));
   if (icon.IsOk()) SetIcon(icon);
   BuildMenus();
+  CreateStatusBar(kStatusFields);
+  const int widths[kStatusFields] = {-1, 130, 100, 260};
+  GetStatusBar()->SetStatusWidths(kStatusFields, widths);
 #ifdef __WXGTK__
   // The toolkit would lay the first window of a program out at a placeholder size of 2 x 1 while
   // it learns the window manager's frame sizes, too small for the menu bar's titles (GTK reports
@@ -239,10 +245,29 @@ void TMainFrame::OnIdle(wxIdleEvent& event) {
   const wxString title =
       MainWindowTitle(document_->FileName(), canvas.Width(), canvas.Height(), document_->Unsaved());
   if (GetTitle() != title) SetTitle(title);
+  UpdateStatus();
+}
+
+void TMainFrame::UpdateStatus() {
+  wxStatusBar* bar = GetStatusBar();
+  if (!bar || !panel_) return;
+  const TCanvasWindow* view = panel_->Controls().canvas;
+  TRect selection;
+  const bool selected = view->GetSelection(selection);
+  const wxString fields[kStatusFields] = {StatusScaleSnaps(panel_->ScaleSnaps()),
+                                          StatusCanvasSize(panel_->Canvas().Width(), panel_->Canvas().Height()),
+                                          StatusZoom(view->Zoom()), StatusSelection(selected ? &selection : nullptr)};
+  for (int i = 0; i < kStatusFields; ++i) {
+    if (bar->GetStatusText(i) != fields[i]) bar->SetStatusText(fields[i], i);
+  }
 }
 
 void TMainFrame::OnCharHook(wxKeyEvent& event) {
   if (panel_ && panel_->HandleHelpKey(event)) return;
+  if (panel_ && event.GetKeyCode() == WXK_ESCAPE && event.GetModifiers() == wxMOD_NONE &&
+      panel_->ClearCanvasSelection()) {
+    return;
+  }
   event.Skip();
 }
 

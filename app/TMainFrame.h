@@ -22,6 +22,9 @@ class wxUpdateUIEvent;
 
 class TMainFrame : public wxFrame {
 public:
+  // Status line: a note on snapped seed scales, the canvas size, the zoom, the selection.
+  static constexpr int kStatusFields = 4;
+
   // config, sink and dialogs: the settings store, the message sink and the canvas dialogs, or
   // null for the program's own (its settings file, message boxes, the toolkit's dialogs).
   TMainFrame(const wxString& title, const wxPoint& position, const wxSize& size,
@@ -51,6 +54,7 @@ private:
   void OnSizeSettled(wxSizeEvent& event);
   // The title follows the canvas: file name, size and "*" while unsaved.
   void OnIdle(wxIdleEvent& event);
+  void UpdateStatus();
   void OnStartTimer(wxTimerEvent& event);
   void OnCharHook(wxKeyEvent& event);
   void OnUpdateUI(wxUpdateUIEvent& event);

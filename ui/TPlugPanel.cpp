@@ -592,10 +592,17 @@ void TPlugPanel::CanvasReplaced() {
   history_.Record(*canvas_, c.tiling->GetSelection());
   MarkCanvasSaved();
   pipeline_.SetCanvasSize(static_cast<uint32_t>(canvas_->Width()), static_cast<uint32_t>(canvas_->Height()));
+  scaleSnaps_.clear();
   {
     wxBusyCursor busy;
     for (size_t i = 0; i < seeds_.Count(); ++i) {
+      // A seed that snaps to its pattern fits whole repeats across the new canvas: its scales may
+      // change, which the host shows.
+      const TSeedScaleSnap before{static_cast<int32_t>(i), seeds_[i].hScale, seeds_[i].vScale, 0, 0};
       pipeline_.Refresh(static_cast<int32_t>(i));
+      if (seeds_[i].hScale != before.oldH || seeds_[i].vScale != before.oldV) {
+        scaleSnaps_.push_back({before.seed, before.oldH, before.oldV, seeds_[i].hScale, seeds_[i].vScale});
+      }
       c.seedList->UpdateItem(seeds_[i].scaledImage.get(), static_cast<int32_t>(i), false);
     }
   }
@@ -603,6 +610,14 @@ void TPlugPanel::CanvasReplaced() {
   c.seedEdit->ShowSeed(selected >= 0 ? &seeds_[selected] : nullptr);
   ApplySeedToControls(selected >= 0 ? &seeds_[selected] : nullptr);
   UpdateEnabling();
+}
+
+bool TPlugPanel::ClearCanvasSelection() {
+  TCanvasWindow* canvas = controls_->canvas;
+  TRect selection;
+  if (IsGenerating() || !canvas->SelectEnabled() || !canvas->GetSelection(selection)) return false;
+  canvas->ClearSelection();
+  return true;
 }
 
 void TPlugPanel::OnUndo(wxCommandEvent&) { UndoCanvas(); }
@@ -917,6 +932,7 @@ void TPlugPanel::GenerateCommand(bool currentSeedOnly, uint32_t randomSeed) {
 }
 
 void TPlugPanel::EnterGenerating() {
+  scaleSnaps_.clear();
   generating_ = true;
   TPanelControls& c = *controls_;
   c.canvas->SetRefreshBand(0, 0);

@@ -82,6 +82,9 @@ public:
   void DropFiles(const std::vector<std::wstring>& paths);
   void UndoCanvas();
   void RedoCanvas();
+  // Esc: the canvas selection goes (the whole canvas is the target again); false when there was
+  // none to clear.
+  bool ClearCanvasSelection();
 
   // For the hosts and tests.
   TPanelControls& Controls() { return *controls_; }
@@ -110,6 +113,13 @@ public:
   // The host replaced the canvas's image and mask: the history starts again from it, the canvas
   // window shows it, and every seed is prepared again for the new canvas size.
   void CanvasReplaced();
+  // Seeds whose scales snapped to the size of the canvas that last replaced the old one; emptied
+  // when a generation starts.
+  struct TSeedScaleSnap {
+    int32_t seed;
+    float oldH, oldV, newH, newV;
+  };
+  const std::vector<TSeedScaleSnap>& ScaleSnaps() const { return scaleSnaps_; }
   // Folder holding help/index.html (from the settings store unless the host sets one).
   const wxString& BaseDirectory() const { return baseDirectory_; }
   void SetBaseDirectory(const wxString& directory) { baseDirectory_ = directory; }
@@ -223,4 +233,5 @@ private:
   uint32_t seedRefreshCount_ = 0;
   bool quickHelpShown_ = false;
   int acceleratorTable_ = -1;
+  std::vector<TSeedScaleSnap> scaleSnaps_;
 };
