@@ -1,6 +1,7 @@
 #include "ui/TCanvasWindow.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -42,6 +43,11 @@ TCanvasWindow::TCanvasWindow(wxWindow* parent, wxWindowID id, TGenericObserver* 
   Bind(wxEVT_RIGHT_UP, &TCanvasWindow::OnMouseUp, this);
   Bind(wxEVT_MOUSE_CAPTURE_LOST, &TCanvasWindow::OnCaptureLost, this);
   Bind(wxEVT_MOUSEWHEEL, &TCanvasWindow::OnWheel, this);
+  Bind(wxEVT_MIDDLE_DOWN, &TCanvasWindow::OnMiddleDown, this);
+  Bind(wxEVT_MIDDLE_UP, &TCanvasWindow::OnMouseUp, this);
+  Bind(wxEVT_KEY_DOWN, &TCanvasWindow::OnKeyDown, this);
+  Bind(wxEVT_KEY_UP, &TCanvasWindow::OnKeyUp, this);
+  Bind(wxEVT_KILL_FOCUS, &TCanvasWindow::OnKillFocus, this);
   Bind(wxEVT_ENTER_WINDOW, &TCanvasWindow::OnEnter, this);
   Bind(wxEVT_SIZE, &TCanvasWindow::OnSize, this);
   Bind(wxEVT_TIMER, &TCanvasWindow::OnTick, this, kTickTimerId);
@@ -82,6 +88,11 @@ int32_t TCanvasWindow::FitZoomFor(bool tileH, bool tileV) const {
 int32_t TCanvasWindow::FitZoom() const { return FitZoomFor(tileH_, tileV_); }
 
 bool TCanvasWindow::SetZoom(int32_t code) {
+  const wxSize client = GetClientSize();
+  return SetZoomAbout(code, wxPoint(client.x / 2, client.y / 2));
+}
+
+bool TCanvasWindow::SetZoomAbout(int32_t code, wxPoint about) {
   if (!HasDisplay()) return true;
   const int32_t fit = FitZoom();
   int64_t zoom = zoom_;
@@ -90,10 +101,17 @@ bool TCanvasWindow::SetZoom(int32_t code) {
   else if (code == kZoomOut) zoom = zoom * 9 / 10;
   else if (code >= 0) zoom = code;
   else return false;
-  zoom = std::min<int64_t>(zoom, 65536);
+  zoom = std::min<int64_t>(zoom, kZoomMax);
   zoom = std::max<int64_t>(zoom, std::max(1, fit / 2));
+  // The image point under `about` stays there.
+  const wxPoint before = CalcUnscrolledPosition(about);
+  const double imageX = static_cast<double>(before.x - originX_) * 65536.0 / zoom_;
+  const double imageY = static_cast<double>(before.y - originY_) * 65536.0 / zoom_;
   zoom_ = static_cast<int32_t>(zoom);
   LayOut();
+  const long scrollX = std::lround(originX_ + imageX * zoom_ / 65536.0) - about.x;
+  const long scrollY = std::lround(originY_ + imageY * zoom_ / 65536.0) - about.y;
+  Scroll(static_cast<int>(std::max(0L, scrollX)), static_cast<int>(std::max(0L, scrollY)));
   Refresh(false);
   return true;
 }
@@ -113,7 +131,7 @@ int32_t TCanvasWindow::ZoomState() const {
   if (!HasDisplay()) return 0;
   const int32_t fit = FitZoom();
   int32_t state = 0;
-  if (zoom_ < 65536) state |= kCanZoomIn;
+  if (zoom_ < kZoomMax) state |= kCanZoomIn;
   if (fit / 2 < zoom_) state |= kCanZoomOut;
   if (zoom_ != 65536) state |= kCanZoomOne;
   if (fit != zoom_) state |= kCanFit;
@@ -248,8 +266,9 @@ wxImage TCanvasWindow::Compose(const Geometry& g, int32_t vx, int32_t vy, int32_
 
 wxBitmap TCanvasWindow::DisplayPicture(int maxSide) const {
   if (!HasDisplay()) return wxBitmap();
-  int32_t zoom = zoom_;
-  const int32_t longest = std::max(displayW_, displayH_);
+  // Magnified views are for inspecting pixels; the picture shows the canvas at most 1:1.
+  int32_t zoom = std::min(zoom_, kZoomOne);
+  const int32_t longest = std::max(Scale(image_->GetWidth(), zoom), Scale(image_->GetHeight(), zoom));
   if (longest > maxSide) zoom = static_cast<int32_t>(static_cast<int64_t>(zoom) * maxSide / longest);
   const int32_t dw = std::max(1, Scale(image_->GetWidth(), zoom));
   const int32_t dh = std::max(1, Scale(image_->GetHeight(), zoom));
@@ -379,7 +398,27 @@ bool TCanvasWindow::ApplyShiftToMask(TBitmap1U8* mask, bool reset) {
   return true;
 }
 
+bool TCanvasWindow::StartPan(wxMouseEvent& event) {
+  if (!HasDisplay()) return false;
+  if (!HasCapture()) CaptureMouse();
+  panAnchor_ = event.GetPosition();
+  panStart_ = GetViewStart();
+  SetCursor(handCursor_);
+  return true;
+}
+
+void TCanvasWindow::EndPan() {
+  panAnchor_ = wxPoint(kNoPan, kNoPan);
+  SetCursor(spaceHeld_ ? handCursor_ : crossCursor_);
+}
+
+void TCanvasWindow::OnMiddleDown(wxMouseEvent& event) {
+  StartPan(event);
+  event.Skip();
+}
+
 void TCanvasWindow::OnMouseDown(wxMouseEvent& event) {
+  if (Panning() || (spaceHeld_ && event.LeftDown() && StartPan(event))) return;
   if (clickAdds_) {
     if (observer_) observer_->Notify(GetId(), -1, 0);
     return;
@@ -397,7 +436,11 @@ void TCanvasWindow::OnMouseDown(wxMouseEvent& event) {
 }
 
 void TCanvasWindow::OnMotion(wxMouseEvent& event) {
-  if (anchor_.x != -1 && selectEnabled_) {
+  if (Panning()) {
+    const wxPoint moved = event.GetPosition() - panAnchor_;
+    Scroll(std::max(0, panStart_.x - moved.x), std::max(0, panStart_.y - moved.y));
+    Refresh(false);
+  } else if (anchor_.x != -1 && selectEnabled_) {
     const TPoint p = ClientToImage(event.GetPosition());
     selection_ = {std::min(anchor_.x, p.x), std::min(anchor_.y, p.y), std::max(anchor_.x, p.x),
                   std::max(anchor_.y, p.y)};
@@ -411,6 +454,19 @@ void TCanvasWindow::OnMotion(wxMouseEvent& event) {
 }
 
 void TCanvasWindow::OnMouseUp(wxMouseEvent& event) {
+  if (Panning()) {
+    // The pan ends with the button that started it; another button's release changes nothing.
+    if (event.MiddleUp() || event.LeftUp()) {
+      ReleaseHeldCapture();
+      EndPan();
+    }
+    event.Skip();
+    return;
+  }
+  if (event.MiddleUp()) {
+    event.Skip();
+    return;
+  }
   ReleaseHeldCapture();
   if (anchor_.x != -1) {
     if (selectEnabled_) {
@@ -441,17 +497,55 @@ void TCanvasWindow::EndOffsetDrag() {
 void TCanvasWindow::OnCaptureLost(wxMouseCaptureLostEvent&) {
   // The capture is already gone: nothing to release.
   EndOffsetDrag();
+  if (Panning()) EndPan();
   anchor_ = {-1, -1};
   lastSelectionPoint_ = {-1, -1};
   Refresh(false);
 }
 
 void TCanvasWindow::OnWheel(wxMouseEvent& event) {
-  if (!HasDisplay() || zoom_ <= FitZoom() || event.GetWheelRotation() == 0) return;
+  if (!HasDisplay() || event.GetWheelRotation() == 0) return;
+  if (event.ControlDown()) {
+    const int32_t before = zoom_;
+    SetZoomAbout(event.GetWheelRotation() > 0 ? kZoomIn : kZoomOut, event.GetPosition());
+    if (zoom_ != before && observer_) observer_->Notify(GetId(), kViewZoomed, zoom_);
+    return;
+  }
+  if (zoom_ <= FitZoom()) return;
   const int32_t step = std::max(1, GetClientSize().y / 20);
   const wxPoint view = CalcUnscrolledPosition(wxPoint(0, 0));
   Scroll(-1, std::max(0, view.y + (event.GetWheelRotation() < 0 ? step : -step)));
   Refresh(false);
+}
+
+void TCanvasWindow::OnKeyDown(wxKeyEvent& event) {
+  if (event.GetKeyCode() == WXK_SPACE) {
+    if (!spaceHeld_ && !Panning()) SetCursor(handCursor_);
+    spaceHeld_ = true;
+    return;
+  }
+  TRect selection;
+  if (event.GetKeyCode() == WXK_ESCAPE && selectEnabled_ && anchor_.x == -1 && GetSelection(selection)) {
+    ClearSelection();
+    return;
+  }
+  event.Skip();
+}
+
+void TCanvasWindow::OnKeyUp(wxKeyEvent& event) {
+  if (event.GetKeyCode() != WXK_SPACE) {
+    event.Skip();
+    return;
+  }
+  spaceHeld_ = false;
+  if (!Panning()) SetCursor(crossCursor_);
+}
+
+void TCanvasWindow::OnKillFocus(wxFocusEvent& event) {
+  // The key's release goes to another window.
+  if (spaceHeld_ && !Panning()) SetCursor(crossCursor_);
+  spaceHeld_ = false;
+  event.Skip();
 }
 
 void TCanvasWindow::OnEnter(wxMouseEvent& event) {

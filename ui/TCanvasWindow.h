@@ -1,7 +1,7 @@
 #pragma once
-// The canvas view: zoom, scroll, tiled margins from the opposite side, the target selection,
-// the tiling-offset drag that rolls the canvas, and the striped band of rows still to be
-// generated. Only the visible part is ever composed, so a 16384 x 16384 canvas at 1:1 needs
+// The canvas view: zoom (up to 800 %, pixels as blocks), scroll and pan, tiled margins from the
+// opposite side, the target selection, the tiling-offset drag that rolls the canvas, and the
+// striped band of rows still to be generated. Only the visible part is ever composed, so a 16384 x 16384 canvas at 1:1 needs
 // a client-sized bitmap, not a canvas-sized one.
 #include <cstdint>
 #include <limits>
@@ -23,6 +23,9 @@ public:
   static constexpr int32_t kZoomIn = -2;
   static constexpr int32_t kZoomOut = -3;
   static constexpr int32_t kZoomOne = 65536;
+  static constexpr int32_t kZoomMax = 8 * 65536;
+  // Notify(id, kViewZoomed, zoom): the view zoomed by itself (Ctrl + wheel).
+  static constexpr int32_t kViewZoomed = -2;
   // ZoomState bits.
   static constexpr int32_t kCanZoomIn = 8;
   static constexpr int32_t kCanZoomOut = 4;
@@ -37,7 +40,10 @@ public:
   // The canvas pixels (not owned), or none. Resets the view's pending offset drag.
   bool SetImage(TBitmap3U8* image);
   TBitmap3U8* Image() const { return image_; }
+  // Zooms about the middle of the view.
   bool SetZoom(int32_t code);
+  // Zooms keeping the image point under the client point `about` where it is.
+  bool SetZoomAbout(int32_t code, wxPoint about);
   int32_t Zoom() const { return zoom_; }
   int32_t FitZoom() const;
   bool FitForTiling(bool tileH, bool tileV);
@@ -77,6 +83,8 @@ public:
   bool SelectEnabled() const { return selectEnabled_; }
   bool ShiftEnabled() const { return shiftEnabled_; }
   bool ClickAdds() const { return clickAdds_; }
+  // A middle-button or Space + left-button drag moving the view is under way.
+  bool Panning() const { return panAnchor_.x != kNoPan; }
   uint8_t FrameGrey() const { return frameGrey_; }
 
   // The whole canvas at the current zoom (stripes included), reduced further when a side
@@ -101,6 +109,8 @@ private:
   // Composes the part of the scrolled area starting at (vx, vy) of the given size.
   wxImage Compose(const Geometry& g, int32_t vx, int32_t vy, int32_t width, int32_t height, bool background) const;
   bool OffsetDragStep(wxMouseEvent& event);
+  bool StartPan(wxMouseEvent& event);
+  void EndPan();
   bool FlushPendingShift();
   void ReleaseHeldCapture();
   void EndOffsetDrag();
@@ -111,6 +121,10 @@ private:
   void OnMouseUp(wxMouseEvent& event);
   void OnCaptureLost(wxMouseCaptureLostEvent& event);
   void OnWheel(wxMouseEvent& event);
+  void OnMiddleDown(wxMouseEvent& event);
+  void OnKeyDown(wxKeyEvent& event);
+  void OnKeyUp(wxKeyEvent& event);
+  void OnKillFocus(wxFocusEvent& event);
   void OnEnter(wxMouseEvent& event);
   void OnTick(wxTimerEvent& event);
   void OnSize(wxSizeEvent& event);
@@ -138,6 +152,11 @@ private:
   bool selectEnabled_ = false;
   bool shiftEnabled_ = false;
   bool clickAdds_ = false;
+  static constexpr int kNoPan = -999999;
+  // Pointer and scroll position where a pan started; x kNoPan when none.
+  wxPoint panAnchor_{kNoPan, kNoPan};
+  wxPoint panStart_;
+  bool spaceHeld_ = false;
   wxCursor crossCursor_;
   wxCursor handCursor_;
   wxTimer tick_;

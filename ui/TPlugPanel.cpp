@@ -186,8 +186,14 @@ void TPlugPanel::Notify(int32_t code, int32_t a, int32_t b) {
         RunAutoShow();
       }
       return;
-    case Ids::kSeedEdit:
     case Ids::kCanvas:
+      if (a == TCanvasWindow::kViewZoomed) {
+        UpdateZoomButtons();
+        return;
+      }
+      AddSeedsFromFileDialog();
+      return;
+    case Ids::kSeedEdit:
       AddSeedsFromFileDialog();
       return;
     default:

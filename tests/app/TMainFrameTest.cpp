@@ -271,6 +271,21 @@ TEST_F(MainFrameTest, ScreenshotAfterGenerating) {
   Pump(500);
   EXPECT_TRUE(sink.messages.empty());
   EXPECT_TRUE(windowrig::ScreenshotOf(frame, std::string(out) + "/tessaranapp.png"));
+
+  // Zoomed in on a seam with Ctrl + wheel, a selection drawn: pixels as blocks, and the status
+  // line gives the canvas size, the zoom and the selection.
+  TCanvasWindow* canvas = Panel().Controls().canvas;
+  const wxSize client = canvas->GetClientSize();
+  const wxPoint pointer(client.x / 2, client.y / 2);
+  windowrig::MouseState ctrl;
+  ctrl.control = true;
+  while (canvas->Zoom() < TCanvasWindow::kZoomMax) {
+    windowrig::SendMouse(canvas, wxEVT_MOUSEWHEEL, pointer.x, pointer.y, ctrl, 120);
+  }
+  const TPoint at = canvas->ClientToImage(pointer);
+  canvas->SetSelection({at.x - 20, at.y - 12, at.x + 20, at.y + 12});
+  Pump(500);
+  EXPECT_TRUE(windowrig::ScreenshotOf(frame, std::string(out) + "/tessaranapp-zoomed.png"));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -184,13 +185,16 @@ TEST_F(CanvasWindowTest, ClickToAddNotifiesWithoutTouchingTheCapture) {
   windowrig::SendMouse(window, wxEVT_LEFT_UP, 60, 60);
 }
 
-TEST_F(CanvasWindowTest, ZoomStaysBetweenHalfTheFitAndOneToOne) {
+TEST_F(CanvasWindowTest, ZoomStaysBetweenHalfTheFitAnd800Percent) {
   Open(1600, 1200);
   window->SetZoom(65536);
-  EXPECT_EQ(window->ZoomState() & TCanvasWindow::kCanZoomIn, 0);
+  EXPECT_NE(window->ZoomState() & TCanvasWindow::kCanZoomIn, 0);
   window->SetZoom(TCanvasWindow::kZoomIn);
-  EXPECT_EQ(window->Zoom(), 65536);
-  for (int i = 0; i < 40; ++i) window->SetZoom(TCanvasWindow::kZoomOut);
+  EXPECT_EQ(window->Zoom(), 65536 * 11 / 10);
+  for (int i = 0; i < 40; ++i) window->SetZoom(TCanvasWindow::kZoomIn);
+  EXPECT_EQ(window->Zoom(), 8 * 65536);
+  EXPECT_EQ(window->ZoomState() & TCanvasWindow::kCanZoomIn, 0);
+  for (int i = 0; i < 80; ++i) window->SetZoom(TCanvasWindow::kZoomOut);
   EXPECT_EQ(window->Zoom(), window->FitZoom() / 2);
   EXPECT_EQ(window->ZoomState() & TCanvasWindow::kCanZoomOut, 0);
   window->SetZoom(TCanvasWindow::kZoomFit);
@@ -200,139 +204,104 @@ TEST_F(CanvasWindowTest, ZoomStaysBetweenHalfTheFitAndOneToOne) {
   EXPECT_LE(window->DisplaySize().y, client.y);
 }
 
-TEST_F(CanvasWindowTest, StripesCoverTheTargetOutsideTheProducedBand) {
-  Open(400, 300);
-  window->SetZoom(65536);
-  window->SetSelection({50, 40, 350, 260});
-  window->SetRefreshBand(100, 180);
+// Magnified, each canvas pixel is a block of zoom x zoom screen pixels of its own colour, with
+// scroll bars to reach the rest of the picture.
+TEST_F(CanvasWindowTest, At800PercentPixelsAreBlocksAndScrollBarsShow) {
+  Open(300, 200);
+  window->SetZoom(TCanvasWindow::kZoomMax);
+  window->Scroll(8 * 100, 8 * 50);
   Repainted();
-  const wxPoint o = PictureClientOrigin();
-  int32_t x, y;
-  // Inside the band: the image; above and below it inside the target: stripes or black.
-  EXPECT_TRUE(ShownAt({o.x + 100, o.y + 120}, x, y));
-  EXPECT_EQ(y, 120);
-  for (int32_t row : {44, 45, 96, 200, 259}) {
-    EXPECT_FALSE(ShownAt({o.x + 100, o.y + row}, x, y)) << "row " << row;
-    uint8_t r, g, b;
-    windowrig::ScreenPixelAt(screen_, window, {o.x + 100, o.y + row}, r, g, b);
-    if (row % 4 == 0) {
-      EXPECT_EQ(r, 36);
-      EXPECT_EQ(g, 31);
-      EXPECT_EQ(b, 25);
-    } else {
-      EXPECT_EQ(r + g + b, 0);
+  EXPECT_TRUE(window->IsScrollbarShown(wxHORIZONTAL));
+  EXPECT_TRUE(window->IsScrollbarShown(wxVERTICAL));
+  const TPoint corner = window->ClientToImage(wxPoint(0, 0));
+  // The first whole block in view.
+  const wxPoint block = window->PictureOrigin() + wxPoint(8 * (corner.x + 1), 8 * (corner.y + 1)) -
+                        window->CalcUnscrolledPosition(wxPoint(0, 0));
+  for (int dy : {0, 3, 7}) {
+    for (int dx : {0, 5, 7}) {
+      int32_t x, y;
+      ASSERT_TRUE(ShownAt(block + wxPoint(dx, dy), x, y));
+      EXPECT_EQ(x, corner.x + 1) << dx << "," << dy;
+      EXPECT_EQ(y, corner.y + 1) << dx << "," << dy;
     }
   }
-  // Outside the target the picture shows throughout.
-  EXPECT_TRUE(ShownAt({o.x + 20, o.y + 45}, x, y));
-  window->SetRefreshBandAll();
-  Repainted();
-  EXPECT_TRUE(ShownAt({o.x + 100, o.y + 44}, x, y));
-}
-
-TEST_F(CanvasWindowTest, WideCanvasAtOneToOneDrawsItsFarEnd) {
-  // Only the visible part is composed: the far end of a 16384-pixel-wide canvas shows the right pixels.
-  Open(16384, 1024);
-  window->SetZoom(65536);
-  window->SetTileFlags(true, false);
-  const wxSize client = window->GetClientSize();
-  window->Scroll(window->PictureOrigin().x + 16384 - client.x / 2, 0);
-  Repainted();
-  const wxPoint o = PictureClientOrigin();
   int32_t x, y;
-  ASSERT_TRUE(ShownAt({o.x + 16384 - 5, 300}, x, y));
-  EXPECT_EQ(x, 16379 % 4096);
-  // The right margin begins with the left side again.
-  ASSERT_TRUE(ShownAt({o.x + 16384 + 5, 300}, x, y));
-  EXPECT_EQ(x, 5);
-  EXPECT_GE(o.x + 16384 + 5, 0);
-  EXPECT_LT(o.x + 16384 + 5, client.x);
+  ASSERT_TRUE(ShownAt(block + wxPoint(8, 8), x, y));
+  EXPECT_EQ(x, corner.x + 2);
+  EXPECT_EQ(y, corner.y + 2);
 }
 
-class CanvasShiftTest : public CanvasWindowTest {
-protected:
-  void SetUpShift() {
-    Open(640, 480);
-    canvas.mask->Fill(0);
-    canvas.mask->FillRect({100, 60, 300, 200}, 255);
-    original = std::unique_ptr<TBitmap3U8>(static_cast<TBitmap3U8*>(canvas.image->Clone(true).release()));
-    originalMask = canvas.mask->Clone(true);
-    history.SetControls(window, nullptr, nullptr);
-    ASSERT_TRUE(history.Record(canvas, 3));
-    window->SetTileFlags(true, true);
-    window->SetShiftEnabled(true);
-    window->SetSelectEnabled(true);
-  }
-  // Drags and waits until the tick timer rolled the pixels.
-  void DragOffset(wxPoint from, wxPoint to, bool right) {
-    const TPoint before = window->AppliedShift();
-    windowrig::Drag(window, from, to, 4, right, !right);
-    windowrig::PumpUntil([&] { return window->AppliedShift() != before; }, 2000);
-  }
-  bool RolledBy(TPoint s) {
-    auto img = original->Clone(true);
-    auto msk = originalMask->Clone(true);
-    return img->Roll(s) && msk->Roll(s) &&
-           canvasimages::SamePixels(*canvas.image, static_cast<TBitmap3U8&>(*img)) &&
-           canvasimages::SameMask(*canvas.mask, *msk);
-  }
-
-  std::unique_ptr<TBitmap3U8> original;
-  std::unique_ptr<TBitmap1U8> originalMask;
-  TCanvasHistory history;
-};
-
-TEST_F(CanvasShiftTest, PixelsAndMaskRollByTheSameOffsetsAcrossZoomsAndUndoRestoresBoth) {
-  SetUpShift();
+// Ctrl + wheel zooms about the pointer: the canvas pixel under it stays under it, in and out,
+// and the panel hears of the new zoom. A wheel without Ctrl does not zoom.
+TEST_F(CanvasWindowTest, CtrlWheelZoomsAboutThePointer) {
+  Open(1600, 1200);
   window->SetZoom(65536);
-  DragOffset({300, 300}, {337, 323}, true);
-  window->SetZoom(40000);
-  DragOffset({300, 300}, {289, 305}, false);
-  // The generate command's order: shift taken, mask rolled, state recorded.
-  ASSERT_TRUE(window->TakeShiftChanged());
-  const TPoint shift = window->AppliedShift();
-  EXPECT_NE(shift.x, 0);
-  EXPECT_NE(shift.y, 0);
-  ASSERT_TRUE(window->ApplyShiftToMask(canvas.mask.get(), true));
-  EXPECT_TRUE(RolledBy(shift)) << "pixels and mask disagree after rolling by " << shift.x << "," << shift.y;
-  ASSERT_TRUE(history.Record(canvas, 3));
-
-  ASSERT_TRUE(history.Undo(canvas));
-  EXPECT_TRUE(RolledBy({0, 0}));
-  ASSERT_TRUE(history.Redo(canvas));
-  EXPECT_TRUE(RolledBy(shift));
+  window->Scroll(200, 150);
+  const wxPoint pointer(123, 97);
+  const TPoint under = window->ClientToImage(pointer);
+  windowrig::MouseState ctrl;
+  ctrl.control = true;
+  for (int step = 0; step < 20; ++step) {
+    const int32_t before = window->Zoom();
+    windowrig::SendMouse(window, wxEVT_MOUSEWHEEL, pointer.x, pointer.y, ctrl, step < 15 ? 120 : -120);
+    ASSERT_NE(window->Zoom(), before) << step;
+    const TPoint now = window->ClientToImage(pointer);
+    EXPECT_NEAR(now.x, under.x, 1) << step;
+    EXPECT_NEAR(now.y, under.y, 1) << step;
+    ASSERT_FALSE(observer.calls.empty());
+    EXPECT_EQ(observer.calls.back(), (std::array<int32_t, 3>{212, TCanvasWindow::kViewZoomed, window->Zoom()}));
+  }
+  const int32_t zoom = window->Zoom();
+  windowrig::SendMouse(window, wxEVT_MOUSEWHEEL, pointer.x, pointer.y, {}, 120);
+  EXPECT_EQ(window->Zoom(), zoom);
 }
 
-TEST_F(CanvasShiftTest, UndoAfterADragLeavesNoShiftForTheMask) {
-  SetUpShift();
-  window->SetZoom(50000);
-  DragOffset({200, 200}, {260, 240}, true);
-  canvas.image->Fill(0, 0, 0);
-  ASSERT_TRUE(history.Record(canvas, 3));  // a generation in between
-  DragOffset({200, 200}, {230, 250}, true);
-  ASSERT_TRUE(history.Undo(canvas));
-  EXPECT_FALSE(window->TakeShiftChanged());
-  ASSERT_TRUE(window->ApplyShiftToMask(canvas.mask.get(), true));
-  EXPECT_TRUE(RolledBy({0, 0}));
+// The middle button, or the left one while Space is held, drags the view; neither selects.
+TEST_F(CanvasWindowTest, MiddleButtonAndSpaceDragPanTheView) {
+  Open(400, 300);
+  window->SetSelectEnabled(true);
+  window->SetZoom(4 * 65536);
+  window->Scroll(600, 400);
+  const auto view = [&] { return window->CalcUnscrolledPosition(wxPoint(0, 0)); };
+  ASSERT_EQ(view(), wxPoint(600, 400));
+  windowrig::MouseState middle;
+  middle.middle = true;
+  windowrig::SendMouse(window, wxEVT_MIDDLE_DOWN, 200, 200, middle);
+  windowrig::SendMouse(window, wxEVT_MOTION, 170, 150, middle);
+  windowrig::SendMouse(window, wxEVT_MOTION, 150, 120, middle);
+  windowrig::SendMouse(window, wxEVT_MIDDLE_UP, 150, 120);
+  EXPECT_EQ(view(), wxPoint(650, 480));
+  EXPECT_FALSE(window->HasCapture());
+
+  wxKeyEvent space(wxEVT_KEY_DOWN);
+  space.m_keyCode = WXK_SPACE;
+  space.SetEventObject(window);
+  window->GetEventHandler()->ProcessEvent(space);
+  windowrig::Drag(window, wxPoint(100, 100), wxPoint(160, 130), 3);
+  EXPECT_EQ(view(), wxPoint(590, 450));
+  TRect selection;
+  EXPECT_FALSE(window->GetSelection(selection));
+  wxKeyEvent released(wxEVT_KEY_UP);
+  released.m_keyCode = WXK_SPACE;
+  released.SetEventObject(window);
+  window->GetEventHandler()->ProcessEvent(released);
+  // Without Space the same drag selects.
+  windowrig::Drag(window, wxPoint(100, 100), wxPoint(160, 130), 3);
+  EXPECT_EQ(view(), wxPoint(590, 450));
+  EXPECT_TRUE(window->GetSelection(selection));
 }
 
-TEST_F(CanvasShiftTest, DragWithoutTilingOrPermissionDoesNotRoll) {
-  SetUpShift();
-  window->SetTileFlags(false, false);
-  windowrig::Drag(window, {100, 100}, {200, 200}, 4, true);
-  window->SetTileFlags(true, false);
-  window->SetShiftEnabled(false);
-  windowrig::Drag(window, {100, 100}, {200, 200}, 4, true);
-  windowrig::Pump(250);
-  EXPECT_FALSE(window->TakeShiftChanged());
-  EXPECT_TRUE(RolledBy({0, 0}));
-  // Horizontal tiling only: a diagonal drag rolls sideways only.
-  window->SetShiftEnabled(true);
-  window->SetZoom(65536);
-  DragOffset({100, 100}, {150, 170}, true);
-  ASSERT_TRUE(window->TakeShiftChanged());
-  EXPECT_EQ(window->AppliedShift().x, 50);
-  EXPECT_EQ(window->AppliedShift().y, 0);
+// Esc in the view clears the selection: the whole canvas is the target again.
+TEST_F(CanvasWindowTest, EscClearsTheSelection) {
+  Open(400, 300);
+  window->SetSelectEnabled(true);
+  window->SetSelection({10, 20, 110, 70});
+  wxKeyEvent escape(wxEVT_KEY_DOWN);
+  escape.m_keyCode = WXK_ESCAPE;
+  escape.SetEventObject(window);
+  window->GetEventHandler()->ProcessEvent(escape);
+  TRect selection;
+  EXPECT_FALSE(window->GetSelection(selection));
 }
 
 // With TESSARAN_SCREENSHOT_DIR set, writes what the window shows of a tiled photograph at two

@@ -130,6 +130,8 @@ void SendMouse(wxWindow* window, wxEventType type, int x, int y, MouseState stat
   event.m_leftDown = state.left;
   event.m_rightDown = state.right;
   event.m_shiftDown = state.shift;
+  event.m_middleDown = state.middle;
+  event.m_controlDown = state.control;
   if (type == wxEVT_MOUSEWHEEL) {
     event.m_wheelRotation = wheelRotation;
     event.m_wheelDelta = 120;

@@ -57,6 +57,8 @@ struct MouseState {
   bool left = false;
   bool right = false;
   bool shift = false;
+  bool middle = false;
+  bool control = false;
 };
 void SendMouse(wxWindow* window, wxEventType type, int x, int y, MouseState state = {}, int wheelRotation = 0);
 // Left (or right) button drag from a to b in `steps` moves, with the matching button states.
