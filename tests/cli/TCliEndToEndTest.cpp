@@ -741,7 +741,7 @@ TEST(TCliEndToEndTest, InterruptStopsWithoutWriting) {
   for (const bool generating : {false, true}) {
     SCOPED_TRACE(generating ? "generating" : "reading");
     const std::string out = dir.file("big.png");
-    clitest::TCliChild child({photo, "-s", "1024x1024", "-r", "2", "-o", out});
+    clitest::TCliChild child({photo, "-s", "2048x2048", "-r", "2", "-o", out});
     ASSERT_TRUE(child.Started());
     if (generating) {
       ASSERT_TRUE(child.WaitForError("tessaran-cli: 10%", 120000));
