@@ -16,11 +16,13 @@ const THelpArea kAreas[] = {
      "A typical session: add a seed, check its straightening and pattern, set its scale, generate.\n"
      "With tiling on, the result repeats seamlessly; the grey frame marks the main tile. Drag with\n"
      "the right mouse button (or with Shift held) to move the tiles and look at the seams.\n"
+     "Ctrl + mouse wheel zooms about the pointer, up to 800 percent; drag with the middle button\n"
+     "(or hold Space and drag) to move the view. Esc removes the rectangle.\n"
      "Keys: Ctrl+G generate, Ctrl+Z undo, Ctrl+Y or Ctrl+Shift+Z redo, Ctrl+A add a seed,\n"
      "Ctrl+V add a seed from the clipboard, Ctrl+Plus and Ctrl+Minus zoom, Ctrl+1 zoom 1:1,\n"
      "Ctrl+F zoom to fit, Ctrl+L full screen, F1 help, Shift+F1 quick help.",
      4, 4},
-    {Ids::kZoomIn, Ids::kZoomOut, "Zoom-in and Zoom-out\n\nMakes the canvas view larger or smaller.", 3, 1},
+    {Ids::kZoomIn, Ids::kZoomOut, "Zoom-in and Zoom-out\n\nMakes the canvas view larger (up to 800 percent, each pixel a sharp block)\nor smaller (down to half the fit size).", 3, 1},
     {Ids::kZoomOne, -1, "Zoom 1:1\n\nShows the canvas at 100 percent: one image pixel on one screen pixel.", 3, 1},
     {Ids::kZoomFit, -1, "Zoom Fit\n\nFits the whole canvas into the canvas area.", 3, 1},
     {Ids::kFullScreen, -1,
