@@ -24,4 +24,7 @@ struct SearchArray {
   float periodY = 0;
   int32_t phaseX = -1;
   int32_t phaseY = -1;
+  // The period is left out of this generation's search: a one-way lock that would leave the
+  // cells too few windows to choose from (see TSearchArrayList::dropCrowdedLocks).
+  bool lockDropped = false;
 };

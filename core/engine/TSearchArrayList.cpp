@@ -239,6 +239,34 @@ void TSearchArrayList::setReferencePhase(int32_t index, int32_t x, int32_t y) {
   }
 }
 
+void TSearchArrayList::clearReferencePhases() {
+  for (auto& a : arrays) a->phaseX = a->phaseY = -1;
+}
+
+int32_t TSearchArrayList::oneWayAxis() const {
+  bool rows = false, columns = false, other = false;
+  for (const auto& a : arrays) {
+    const bool x = std::fabs(a->periodX) > kFloatEpsilon, y = std::fabs(a->periodY) > kFloatEpsilon;
+    if (x && y) other = true;
+    else if (x) rows = true;
+    else if (y) columns = true;
+  }
+  if (other || rows == columns) return kLockGlobal;
+  return rows ? kLockRows : kLockColumns;
+}
+
+void TSearchArrayList::dropCrowdedLocks(int32_t window) {
+  for (auto& a : arrays) {
+    a->lockDropped = false;
+    const bool x = std::fabs(a->periodX) > kFloatEpsilon, y = std::fabs(a->periodY) > kFloatEpsilon;
+    if (x == y || a->levels.empty()) continue;
+    const float period = std::fabs(x ? a->periodX : a->periodY);
+    const int32_t room = (x ? a->levels[0]->width : a->levels[0]->height) - window;
+    const float positions = std::floor(static_cast<float>(std::max(room, 0)) / period) + 1.0f;
+    a->lockDropped = positions < static_cast<float>(kMinLockPositions);
+  }
+}
+
 namespace {
 
 // Sets up the scan of pyramid level j of one variant against target level j, whose match
@@ -350,8 +378,8 @@ bool TSearchArrayList::searchVariants(const TPatchTarget& target, int32_t offset
     const int32_t start = StartLevel(target, levelCount);
     if (start < 0) continue;
     float phase[2], period[2];
-    const float periodX = WrapPeriod(array.periodX, wrapWidth, array.levels[0]->width);
-    const float periodY = WrapPeriod(array.periodY, wrapHeight, array.levels[0]->height);
+    const float periodX = array.lockDropped ? 0.0f : WrapPeriod(array.periodX, wrapWidth, array.levels[0]->width);
+    const float periodY = array.lockDropped ? 0.0f : WrapPeriod(array.periodY, wrapHeight, array.levels[0]->height);
     ExpectedPhase(array.phaseX, offsetX, periodX, &phase[0], &period[0]);
     ExpectedPhase(array.phaseX >= 0 ? array.phaseY : -1, offsetY, periodY, &phase[1], &period[1]);
 

@@ -28,8 +28,21 @@ public:
                         float periodX, float periodY);
   // Fixes the pattern phase of the seed group of array index from a patch taken at (x, y).
   void setReferencePhase(int32_t index, int32_t x, int32_t y);
+  // Forgets every reference phase.
+  void clearReferencePhases();
+  // The axis every period lies along when all arrays that have one repeat one way only, along
+  // the same axis: kLockRows for horizontal periods, kLockColumns for vertical ones;
+  // kLockGlobal otherwise (two-way lattices, mixed directions, or no period).
+  int32_t oneWayAxis() const;
+  static constexpr int32_t kLockGlobal = 0, kLockRows = 1, kLockColumns = 2;
+  // For this generation, leaves out the one-way periods along which a window of window x
+  // window pixels finds fewer than kMinLockPositions positions of one phase in its array:
+  // locked, the cells would repeat those few seed strips. The others are kept.
+  void dropCrowdedLocks(int32_t window);
+  static constexpr int32_t kMinLockPositions = 4;
   // Empties candidates and fills them, sorted by ascending error, with up to k results per
-  // array; (offsetX, offsetY) is the cell's offset from the generation's first cell. False
+  // array; (offsetX, offsetY) is the cell's offset from the cell whose pick set the reference
+  // phases (the generation's first cell, or the first of the cell's line). False
   // when memory runs out or the target's sample kind has no pyramid (candidates then empty);
   // a search that finds nothing is true.
   bool searchVariants(const TPatchTarget& target, int32_t offsetX, int32_t offsetY,

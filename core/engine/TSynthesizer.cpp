@@ -121,6 +121,10 @@ int32_t TSynthesizer::generate(const TGenerationRequest& request, bool keepAbort
   splitLimitX = splitLimitY = static_cast<uint32_t>(layout.splitLimit);
   borderX = borderY = static_cast<uint32_t>(layout.border);
   blendMargin = layout.blendMargin;
+  searchArrays.dropCrowdedLocks(layout.patchSize + 2 * layout.border);
+  lockAxis = searchArrays.oneWayAxis();
+  lineAnchors.clear();
+  if (lockAxis != TSearchArrayList::kLockGlobal) searchArrays.clearReferencePhases();
 
   // Pasting blends into the known pixels around a sub-rectangle; keep them to put them back.
   const bool wholeCanvas = rect == TRect{0, 0, canvasWidth, canvasHeight};
@@ -296,13 +300,15 @@ TSynthesizer::TFill TSynthesizer::fillArea(const TRect& area, int32_t cellWidth,
 
     const int32_t w = cell.Width();
     const int32_t h = cell.Height();
+    if (depth == 0) topCell = cell;
     TPatchTarget& target = targets[depth];
     if (!BuildPatchTarget(target, targetCanvas_, cell.left, cell.top, w, h, bx, by)) return TFill::kFailed;
 
     TSourcePick pick;
     if (target.HasSegments()) {
-      if (!searchArrays.searchVariants(target, cell.left - firstPatchX, cell.top - firstPatchY, candidates))
-        return TFill::kFailed;
+      int32_t offsetX = cell.left - firstPatchX, offsetY = cell.top - firstPatchY;
+      if (lockAxis != TSearchArrayList::kLockGlobal) phaseForCell(cell, &offsetX, &offsetY);
+      if (!searchArrays.searchVariants(target, offsetX, offsetY, candidates)) return TFill::kFailed;
       if (candidates.empty()) return TFill::kNoCandidate;
       const size_t n = CandidateChoiceCount(candidates, blendThreshold, splitThreshold);
       const TMatchCandidate& chosen = candidates[nextRandom() % n];
@@ -313,7 +319,10 @@ TSynthesizer::TFill TSynthesizer::fillArea(const TRect& area, int32_t cellWidth,
     } else if (!randomStart(&pick)) {
       return TFill::kFailed;
     }
-    searchArrays.setReferencePhase(pick.entry, pick.x, pick.y);
+    if (lockAxis == TSearchArrayList::kLockGlobal)
+      searchArrays.setReferencePhase(pick.entry, pick.x, pick.y);
+    else
+      notePick(cell, pick.entry, pick.x, pick.y);
     const float e = pick.error;
 
     if (e > splitThreshold && bx >= 2 * static_cast<int32_t>(splitLimitX) &&
@@ -352,6 +361,33 @@ TSynthesizer::TFill TSynthesizer::fillArea(const TRect& area, int32_t cellWidth,
     sum += e;
     ++count;
   }
+}
+
+void TSynthesizer::phaseForCell(const TRect& cell, int32_t* offsetX, int32_t* offsetY) {
+  const int32_t line = lockAxis == TSearchArrayList::kLockRows ? topCell.top : topCell.left;
+  searchArrays.clearReferencePhases();
+  *offsetX = *offsetY = 0;
+  for (const TLineAnchor& a : lineAnchors) {
+    if (a.line != line) continue;
+    searchArrays.setReferencePhase(a.entry, a.x, a.y);
+    *offsetX = cell.left - a.canvasX;
+    *offsetY = cell.top - a.canvasY;
+    return;
+  }
+}
+
+void TSynthesizer::notePick(const TRect& cell, int32_t entry, int32_t x, int32_t y) {
+  const int32_t line = lockAxis == TSearchArrayList::kLockRows ? topCell.top : topCell.left;
+  for (const TLineAnchor& a : lineAnchors)
+    if (a.line == line) return;
+  TLineAnchor anchor;
+  anchor.line = line;
+  anchor.entry = entry;
+  anchor.x = x;
+  anchor.y = y;
+  anchor.canvasX = cell.left;
+  anchor.canvasY = cell.top;
+  lineAnchors.push_back(anchor);  // a failure to grow is caught by generate
 }
 
 bool TSynthesizer::saveBackup(const TRect& cell, size_t depth) {

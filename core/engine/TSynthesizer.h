@@ -143,6 +143,25 @@ private:
   std::vector<TMaterialPlane> planes;
   std::vector<std::unique_ptr<TBoundaryMembrane>> planeBoundaries;
   std::vector<std::vector<std::unique_ptr<TBitmap3>>> planeBackups;
+
+  // The pattern lock of one-way periods holds along a line of cells (a row for a horizontal
+  // period, a column for a vertical one) and leaves the lines free against each other, as
+  // the rows of a running bond or of fruit are shifted against each other: each line is locked
+  // to the pick of its first cell (line is the top or left edge of its top-level cells).
+  struct TLineAnchor {
+    int32_t line = 0;
+    int32_t entry = 0, x = 0, y = 0;  // the pick
+    int32_t canvasX = 0, canvasY = 0;  // the cell it was taken for
+  };
+  int32_t lockAxis = TSearchArrayList::kLockGlobal;
+  std::vector<TLineAnchor> lineAnchors;
+  TRect topCell;  // the top-level cell being filled
+
+  // Reference phases and the cell's offset from the reference for a search at cell.
+  void phaseForCell(const TRect& cell, int32_t* offsetX, int32_t* offsetY);
+  // Takes the pick made for cell as the reference where it becomes one.
+  void notePick(const TRect& cell, int32_t entry, int32_t x, int32_t y);
+
   // A seed window for a cell without known surroundings.
   struct TSourcePick {
     int32_t entry = -1;

@@ -672,6 +672,76 @@ TEST(TCliEndToEndTest, ThinCanvasesDoNotRepeatOneBlock) {
   }
 }
 
+// How much some column strip of an image repeats itself down the image: for 32-pixel strips,
+// the smallest mean difference between the strip and itself moved down by 16 .. height/2 rows,
+// over the median of all those differences; the smallest over the strips. A strip made of the
+// same seed strip stacked over and over comes near 0.
+double StackedStripRepetition(const TBitmap3U8& im) {
+  const int32_t strip = 32;
+  std::vector<double> all, best;
+  for (int32_t x0 = 0; x0 + strip <= im.width; x0 += strip) {
+    double smallest = 1e300;
+    for (int32_t dy = 16; dy <= im.height / 2; ++dy) {
+      double sum = 0;
+      for (int32_t y = 0; y + dy < im.height; ++y) {
+        const uint8_t* a = im.PixelPtr(x0, y);
+        const uint8_t* b = im.PixelPtr(x0, y + dy);
+        for (int32_t i = 0; i < 3 * strip; ++i) sum += std::abs(a[i] - b[i]);
+      }
+      sum /= static_cast<double>(im.height - dy);
+      all.push_back(sum);
+      smallest = std::min(smallest, sum);
+    }
+    best.push_back(smallest);
+  }
+  std::sort(all.begin(), all.end());
+  return *std::min_element(best.begin(), best.end()) / all[all.size() / 2];
+}
+
+// A small seed with a verified one-way period (a crop of a photograph of bricks or cobbles) keeps its rows free against each other and does not collapse into stacked copies
+// of one strip: its output repeats strips no more than the output without any period.
+TEST(TCliEndToEndTest, OneWayPeriodOfASmallSeedDoesNotStackOneStrip) {
+  TempDir dir;
+  struct TCrop {
+    const char* photo;
+    int32_t side;  // the photograph resized to side x side before the centre crop
+  } crops[] = {{"bricks1.jpg", 400}, {"cobblestone.jpg", 256}, {"cobblestone.jpg", 410}};
+  int32_t tried = 0;
+  for (const TCrop& c : crops) {
+    const std::string photo = testsupport::TexturePath(c.photo);
+    if (photo.empty()) continue;
+    SCOPED_TRACE(std::string(c.photo) + " at " + std::to_string(c.side));
+    auto source = Load(photo);
+    ASSERT_TRUE(source);
+    TBitmap3U8 resized, crop;
+    ASSERT_TRUE(resized.ResizeTo(c.side, c.side, *source));
+    ASSERT_TRUE(crop.Create(184, 124));
+    crop.CopyRect({0, 0}, resized, {(c.side - 184) / 2, (c.side - 124) / 2, (c.side - 184) / 2 + 184, (c.side - 124) / 2 + 124});
+    const std::string seed = dir.file("crop" + std::to_string(tried) + ".png");
+    ASSERT_TRUE(crop.SaveA(seed.c_str(), kFormatPng, 0));
+    const TCliOutcome a = RunCli({"--analyze", seed});
+    ASSERT_EQ(a.exitCode, 0) << Describe(a);
+    TJson o;
+    ASSERT_TRUE(clitest::ParseJson(a.out.substr(0, a.out.find('\n')), &o)) << a.out;
+    if ((o["periods"][0].number > 0) == (o["periods"][1].number > 0)) continue;  // not one-way
+    ++tried;
+    double sums[2] = {0, 0};  // without a period, with the automatic one
+    for (int32_t k = 0; k < 2; ++k) {
+      for (const char* random : {"1", "2", "3"}) {
+        const std::string out = dir.file(std::to_string(k) + random + ".png");
+        const TCliOutcome r =
+            RunCli({seed, "--pattern", k ? "auto" : "none", "-s", "512x512", "-r", random, "-q", "-o", out});
+        ASSERT_EQ(r.exitCode, 0) << Describe(r);
+        auto im = Load(out);
+        ASSERT_TRUE(im);
+        sums[k] += StackedStripRepetition(*im);
+      }
+    }
+    EXPECT_GT(sums[1], 0.7 * sums[0]);
+  }
+  EXPECT_GE(tried, 2);
+}
+
 // The mask keeps the engine away from the seed's black-masked pixels: a seed half red, half
 // blue, with its red part masked, gives a canvas without red. The mask has its own size and is
 // resampled to the seed's.

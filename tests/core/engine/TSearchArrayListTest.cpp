@@ -234,3 +234,36 @@ TEST(LargestEnabledRect, ValuesBelow255AreDisabled) {
 }
 
 }  // namespace
+
+// Which axis one-way locks run along, and which of them leave a window too few positions of
+// one phase: a 184 x 124 seed and a 64-pixel window have 121 positions across, so a period of
+// 51 leaves 3 of one phase, one of 38 leaves 4.
+TEST(SearchArrayList, OneWayLocksAndCrowdedLocks) {
+  TBitmap3U8 image;
+  ASSERT_TRUE(image.Create(184, 124));
+  image.Fill(1, 2, 3);
+  struct TCase {
+    float periods[2][2];  // two arrays' (x, y) periods
+    int32_t axis;
+    bool dropped[2];
+  } cases[] = {
+      {{{51, 0}, {0, 0}}, TSearchArrayList::kLockRows, {true, false}},
+      {{{38, 0}, {38, 0}}, TSearchArrayList::kLockRows, {false, false}},
+      {{{0, 21}, {0, 0}}, TSearchArrayList::kLockColumns, {true, false}},  // 61 rows: 3 of one phase
+      {{{0, 20}, {0, 0}}, TSearchArrayList::kLockColumns, {false, false}},  // 4
+      {{{51, 0}, {0, 21}}, TSearchArrayList::kLockGlobal, {true, true}},   // mixed directions
+      {{{51, 40}, {0, 0}}, TSearchArrayList::kLockGlobal, {false, false}},  // a lattice is never dropped
+      {{{0, 0}, {0, 0}}, TSearchArrayList::kLockGlobal, {false, false}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.periods[0][0] << "," << c.periods[0][1] << " / " << c.periods[1][0] << ","
+                                    << c.periods[1][1]);
+    TSearchArrayList list;
+    for (int32_t i = 0; i < 2; ++i)
+      ASSERT_TRUE(list.buildSearchArray(&image, nullptr, i, 0, c.periods[i][0], c.periods[i][1]));
+    EXPECT_EQ(list.oneWayAxis(), c.axis);
+    list.dropCrowdedLocks(64);
+    EXPECT_EQ(list[0].lockDropped, c.dropped[0]);
+    EXPECT_EQ(list[1].lockDropped, c.dropped[1]);
+  }
+}
