@@ -240,7 +240,9 @@ TEST(TCliEndToEndTest, VariationsMatchSingleRunsWithTheirSeeds) {
       ASSERT_FALSE(files.back().empty()) << name;
       EXPECT_TRUE(files.back() == ReadFile(dir.file("single.png"))) << name;
     }
-    if (request[0] == "-s") EXPECT_FALSE(files[0] == files[1]);  // a small rectangle may come out the same
+    if (request[0] == "-s") {
+      EXPECT_FALSE(files[0] == files[1]);  // a small rectangle may come out the same
+    }
   }
 }
 
