@@ -61,6 +61,9 @@ const TMenuEntry kSeedMenu[] = {{M::kAddSeedFromFile, "&Add Seed from File...\tC
                                 {0, nullptr},
                                 {M::kFindSeedsOnline, "Find Seeds &Online...\tCtrl+O"},
                                 {0, nullptr},
+                                {M::kAddSeedMaps, "Add &Maps to Seed..."},
+                                {M::kRemoveSeedMaps, "&Remove Maps from Seed"},
+                                {0, nullptr},
                                 {M::kDeleteSeed, "&Delete Seed"},
                                 {M::kDeleteAllSeeds, "D&elete All Seeds"}};
 // F1 and Shift+F1 reach the panel through the key hook; the menu only shows them.
@@ -303,6 +306,8 @@ void TMainFrame::OnMenu(wxCommandEvent& event) {
     case M::kFindSeedsOnline: OpenSeedImagesPage(); break;
     case M::kDeleteSeed: ForwardToPanel(P::kDel); break;
     case M::kDeleteAllSeeds: panel_->RemoveAllSeeds(); break;
+    case M::kAddSeedMaps: panel_->AddSeedMapsFromFileDialog(); break;
+    case M::kRemoveSeedMaps: panel_->RemoveSeedMaps(panel_->SelectedSeed()); break;
     case M::kHelp: {
       wxKeyEvent f1(wxEVT_KEY_DOWN);
       f1.m_keyCode = WXK_F1;
@@ -337,7 +342,10 @@ void TMainFrame::OnUpdateUI(wxUpdateUIEvent& event) {
   if (generating) {
     on = id >= M::kFirstHelp || id == M::kFindSeedsOnline;
   } else if (noSeed) {
-    on = id != M::kGenerate && id != M::kGenerateCurrentSeed && id != M::kDeleteSeed && id != M::kDeleteAllSeeds;
+    on = id != M::kGenerate && id != M::kGenerateCurrentSeed && id != M::kDeleteSeed && id != M::kDeleteAllSeeds &&
+         id != M::kAddSeedMaps && id != M::kRemoveSeedMaps;
+  } else if (id == M::kRemoveSeedMaps) {
+    on = !panel_->Seeds()[panel_->SelectedSeed()].companions.empty();
   }
   if (on && (id == M::kLoadCanvasFromClipboard || id == M::kAddSeedFromClipboard)) on = ClipboardHasBitmap();
   if (on && id == M::kUseLastSeeds) on = TSeedListPersistence::Available(panel_->Config());

@@ -26,6 +26,8 @@ struct TMenuIds {
   static constexpr int kUseLastSeeds = 4300;
   static constexpr int kDeleteSeed = 4400;
   static constexpr int kDeleteAllSeeds = 4500;
+  static constexpr int kAddSeedMaps = 4600;
+  static constexpr int kRemoveSeedMaps = 4700;
   static constexpr int kQuickHelp = 6000;
   static constexpr int kHelp = 6009;
   static constexpr int kAbout = 6014;

@@ -23,6 +23,7 @@ TImageListWindow::TImageListWindow(wxWindow* parent, wxWindowID id, TGenericObse
   SetScrollRate(1, 1);
   Bind(wxEVT_PAINT, &TImageListWindow::OnPaint, this);
   Bind(wxEVT_LEFT_DOWN, &TImageListWindow::OnLeftDown, this);
+  Bind(wxEVT_RIGHT_DOWN, &TImageListWindow::OnRightDown, this);
   Refresh(false);
 }
 
@@ -70,7 +71,7 @@ int32_t TImageListWindow::AddItem(const TBitmap3U8* image, int32_t index) {
   wxBitmap thumbnail = MakeThumbnail(image);
   if (!thumbnail.IsOk()) return -1;
   if (index < 0 || index > Count()) index = Count();
-  items_.insert(items_.begin() + index, Item{image, thumbnail});
+  items_.insert(items_.begin() + index, Item{image, thumbnail, wxString()});
   if (selected_ >= index) ++selected_;
   Resize();
   Refresh(false);
@@ -81,7 +82,8 @@ bool TImageListWindow::UpdateItem(const TBitmap3U8* image, int32_t index, bool m
   if (index < 0 || index >= Count()) return false;
   wxBitmap thumbnail = MakeThumbnail(image);
   if (!thumbnail.IsOk()) return false;
-  items_[index] = Item{image, thumbnail};
+  items_[index].image = image;
+  items_[index].thumbnail = thumbnail;
   Resize();
   if (makeVisible) ScrollIntoView(index);
   Refresh(false);
@@ -108,6 +110,13 @@ bool TImageListWindow::RemoveItem(int32_t index) {
   return true;
 }
 
+bool TImageListWindow::SetCaption(int32_t index, const wxString& caption) {
+  if (index < 0 || index >= Count()) return false;
+  items_[index].caption = caption;
+  Refresh(false);
+  return true;
+}
+
 void TImageListWindow::ScrollIntoView(int32_t index) {
   const int32_t start = ItemStart(index);
   const int32_t end = start + items_[index].thumbnail.GetWidth();
@@ -128,6 +137,11 @@ void TImageListWindow::OnLeftDown(wxMouseEvent& event) {
   const int32_t old = selected_;
   Select(hit, true);
   if (observer_) observer_->Notify(GetId(), hit, old);
+}
+
+void TImageListWindow::OnRightDown(wxMouseEvent& event) {
+  // Selects as a left click does; the context menu event follows.
+  OnLeftDown(event);
 }
 
 void TImageListWindow::OnPaint(wxPaintEvent&) {
@@ -157,6 +171,19 @@ void TImageListWindow::OnPaint(wxPaintEvent&) {
                               wxColour(231, 231, 231), wxColour(171, 171, 171), wxDOWN);
       }
       dc.DrawBitmap(thumb, sx, y);
+      const wxString& caption = items_[i].caption;
+      if (!caption.empty()) {
+        dc.SetFont(GetFont().Smaller());
+        const wxSize text = dc.GetTextExtent(caption);
+        const int32_t ty = y + thumb.GetHeight() - text.y - 1;
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.SetBrush(wxBrush(wxColour(0, 0, 0)));
+        dc.DrawRectangle(sx, ty - 1, std::min(thumb.GetWidth(), text.x + 4), text.y + 2);
+        dc.SetClippingRegion(sx, ty - 1, thumb.GetWidth(), text.y + 2);
+        dc.SetTextForeground(*wxWHITE);
+        dc.DrawText(caption, sx + 2, ty);
+        dc.DestroyClippingRegion();
+      }
     }
     x += thumb.GetWidth() + margin_;
   }

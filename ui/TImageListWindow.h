@@ -1,6 +1,6 @@
 #pragma once
 // The seed list: a horizontal strip of thumbnails, one per seed in seed order, with the
-// selected one framed. Clicks are reported to the observer as Notify(id, new index, old index).
+// selected one framed. Clicks (left or right) are reported to the observer as Notify(id, new index, old index).
 // It keeps its own thumbnails and borrows the seed images; it never changes a seed.
 #include <cstdint>
 #include <vector>
@@ -21,6 +21,9 @@ public:
   bool UpdateItem(const TBitmap3U8* image, int32_t index, bool makeVisible);
   bool Select(int32_t index, bool makeVisible);
   bool RemoveItem(int32_t index);
+  // A line drawn over the foot of the item's thumbnail (the seed's map roles); empty for none.
+  bool SetCaption(int32_t index, const wxString& caption);
+  wxString Caption(int32_t index) const { return index >= 0 && index < Count() ? items_[index].caption : wxString(); }
   int32_t Selected() const { return selected_; }
   int32_t Count() const { return static_cast<int32_t>(items_.size()); }
 
@@ -37,6 +40,7 @@ private:
   struct Item {
     const TBitmap3U8* image;
     wxBitmap thumbnail;
+    wxString caption;
   };
 
   wxBitmap MakeThumbnail(const TBitmap3U8* image) const;
@@ -45,6 +49,7 @@ private:
 
   void OnPaint(wxPaintEvent& event);
   void OnLeftDown(wxMouseEvent& event);
+  void OnRightDown(wxMouseEvent& event);
 
   TGenericObserver* observer_;
   std::vector<Item> items_;

@@ -20,6 +20,11 @@ struct TPanelIds {
   static constexpr int kAdd = 222;
   static constexpr int kAddFromFile = 223;
   static constexpr int kDel = 224;
+  // A seed's maps (the seed list's context menu): add, remove all, remove one (first + index).
+  static constexpr int kAddSeedMaps = 225;
+  static constexpr int kRemoveSeedMaps = 226;
+  static constexpr int kRemoveSeedMapFirst = 5200;
+  static constexpr int kRemoveSeedMapLast = 5299;
 
   // Seed controls.
   static constexpr int kLight = 230;

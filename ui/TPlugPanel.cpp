@@ -46,6 +46,7 @@
 #include "ui/THelpWindow.h"
 #include "ui/TSeedDialogRunner.h"
 #include "ui/TSeedListPersistence.h"
+#include "ui/TSeedMapLoader.h"
 #include "ui/TSettingsKeys.h"
 #include "ui/TSettingsStore.h"
 #include "ui/TSliderFloat.h"
@@ -129,6 +130,9 @@ TPlugPanel::TPlugPanel(TCanvasImage* hostCanvas, wxWindow* parent, int width, in
   Bind(wxEVT_MENU, &TPlugPanel::OnFindSeedsOnline, this, Ids::kFindSeedsOnline);
   Bind(wxEVT_BUTTON, &TPlugPanel::OnAdd, this, Ids::kAdd);
   Bind(wxEVT_BUTTON, &TPlugPanel::OnDel, this, Ids::kDel);
+  controls_->seedList->Bind(wxEVT_CONTEXT_MENU, &TPlugPanel::OnSeedListMenu, this);
+  Bind(wxEVT_MENU, &TPlugPanel::OnSeedMapCommand, this, Ids::kAddSeedMaps, Ids::kRemoveSeedMaps);
+  Bind(wxEVT_MENU, &TPlugPanel::OnSeedMapCommand, this, Ids::kRemoveSeedMapFirst, Ids::kRemoveSeedMapLast);
   Bind(wxEVT_CHECKBOX, &TPlugPanel::OnBalance, this, Ids::kLight, Ids::kColor);
   for (int id : {Ids::kWidthSlider, Ids::kHeightSlider}) {
     Bind(wxEVT_SCROLL_TOP, &TPlugPanel::OnSlider, this, id);
@@ -455,6 +459,91 @@ void TPlugPanel::RemoveSelectedSeed() {
 
 void TPlugPanel::RemoveAllSeeds() {
   while (!IsGenerating() && SelectedSeed() >= 0) RemoveSelectedSeed();
+}
+
+void TPlugPanel::AddSeedMapsFromFileDialog() {
+  const int32_t selected = SelectedSeed();
+  if (IsGenerating() || selected < 0) return;
+  wxFileDialog dialog(this, "Add Maps to Seed...", config_->ReadText(TSettingsKeys::kLastSeedFolder, wxString()),
+                      wxString(), ImageFileDialogWildcard(), wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_MULTIPLE);
+  if (dialog.ShowModal() != wxID_OK) return;
+  wxArrayString files;
+  dialog.GetPaths(files);
+  std::vector<std::wstring> paths;
+  for (const wxString& file : files) paths.push_back(file.ToStdWstring());
+  AddSeedMaps(selected, paths);
+}
+
+void TPlugPanel::AddSeedMaps(int32_t index, const std::vector<std::wstring>& paths) {
+  if (IsGenerating() || index < 0 || static_cast<size_t>(index) >= seeds_.Count()) return;
+  ApplyPendingSeedEdits(index);
+  wxString failures;
+  {
+    wxBusyCursor busy;
+    for (const std::wstring& path : paths) {
+      std::string reason;
+      if (!TSeedMapLoader::Add(seeds_[index], path, &reason))
+        failures += "\n \n" + wxString(path) + "\n" + wxString::FromUTF8(reason);
+    }
+  }
+  ShowSeedMapRoles(index);
+  if (!failures.empty())
+    ShowMessage("Cannot Add Map", "These maps could not be added to the seed:" + failures, wxOK | wxICON_ERROR);
+}
+
+bool TPlugPanel::RemoveSeedMap(int32_t index, const std::string& role) {
+  if (IsGenerating() || index < 0 || static_cast<size_t>(index) >= seeds_.Count()) return false;
+  const bool removed = TSeedMapLoader::Remove(seeds_[index], role);
+  ShowSeedMapRoles(index);
+  return removed;
+}
+
+void TPlugPanel::RemoveSeedMaps(int32_t index) {
+  if (IsGenerating() || index < 0 || static_cast<size_t>(index) >= seeds_.Count()) return;
+  seeds_[index].companions.clear();
+  ShowSeedMapRoles(index);
+}
+
+void TPlugPanel::ShowSeedMapRoles(int32_t index) {
+  wxString roles;
+  for (const TSeedCompanion& companion : seeds_[index].companions)
+    roles += (roles.empty() ? "" : ", ") + wxString::FromUTF8(companion.role);
+  controls_->seedList->SetCaption(index, roles);
+}
+
+std::unique_ptr<wxMenu> TPlugPanel::SeedMapMenu() const {
+  const int32_t selected = SelectedSeed();
+  if (selected < 0) return nullptr;
+  auto menu = std::make_unique<wxMenu>();
+  menu->Append(Ids::kAddSeedMaps, "Add &Maps to Seed...");
+  const std::vector<TSeedCompanion>& companions = seeds_[selected].companions;
+  if (!companions.empty()) menu->AppendSeparator();
+  for (size_t i = 0; i < companions.size() && Ids::kRemoveSeedMapFirst + static_cast<int>(i) <= Ids::kRemoveSeedMapLast;
+       ++i)
+    menu->Append(Ids::kRemoveSeedMapFirst + static_cast<int>(i),
+                 "Remove Map '" + wxString::FromUTF8(companions[i].role) + "'");
+  if (companions.size() > 1) menu->Append(Ids::kRemoveSeedMaps, "Remove &All Maps");
+  return menu;
+}
+
+void TPlugPanel::OnSeedListMenu(wxContextMenuEvent&) {
+  if (IsGenerating()) return;
+  std::unique_ptr<wxMenu> menu = SeedMapMenu();
+  if (menu) PopupMenu(menu.get());
+}
+
+void TPlugPanel::OnSeedMapCommand(wxCommandEvent& event) {
+  const int32_t selected = SelectedSeed();
+  if (selected < 0) return;
+  const int id = event.GetId();
+  if (id == Ids::kAddSeedMaps) {
+    AddSeedMapsFromFileDialog();
+  } else if (id == Ids::kRemoveSeedMaps) {
+    RemoveSeedMaps(selected);
+  } else {
+    const size_t i = static_cast<size_t>(id - Ids::kRemoveSeedMapFirst);
+    if (i < seeds_[selected].companions.size()) RemoveSeedMap(selected, seeds_[selected].companions[i].role);
+  }
 }
 
 int32_t TPlugPanel::RestoreLastSeeds() {

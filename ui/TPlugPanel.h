@@ -36,6 +36,8 @@ class wxDropFilesEvent;
 class wxHyperlinkEvent;
 class wxIdleEvent;
 class wxKeyEvent;
+class wxMenu;
+class wxContextMenuEvent;
 class wxScrollEvent;
 class wxSizeEvent;
 class wxTimerEvent;
@@ -74,6 +76,16 @@ public:
   void AddSeedFromClipboard();
   void RemoveSelectedSeed();
   void RemoveAllSeeds();
+  // A seed's companion maps (normal, height, ...), each named by its role: the file dialog adds
+  // maps to the selected seed.
+  void AddSeedMapsFromFileDialog();
+  // Adds the files as maps of the seed at index (role from the file name); the files that could
+  // not be added are named with their reasons in one message.
+  void AddSeedMaps(int32_t index, const std::vector<std::wstring>& paths);
+  bool RemoveSeedMap(int32_t index, const std::string& role);
+  void RemoveSeedMaps(int32_t index);
+  // The seed list's context menu for the selected seed (null without one).
+  std::unique_ptr<wxMenu> SeedMapMenu() const;
   // Seeds of the last run, from the settings store, after the present ones; returns how many
   // were added. The stored entries that could not be loaded are named in one message and stored
   // again with the seeds.
@@ -182,6 +194,9 @@ private:
   void OnAddFromClipboard(wxCommandEvent& event);
   void OnFindSeedsOnline(wxCommandEvent& event);
   void OnDel(wxCommandEvent& event);
+  void OnSeedListMenu(wxContextMenuEvent& event);
+  void OnSeedMapCommand(wxCommandEvent& event);
+  void ShowSeedMapRoles(int32_t index);
   void OnBalance(wxCommandEvent& event);
   void OnSlider(wxScrollEvent& event);
   void OnLock(wxCommandEvent& event);

@@ -87,6 +87,7 @@ TEST_F(MainFrameTest, MenusHoldTheirItemsAndNoneIsAStockItem) {
       {M::kZoomOne, "Actual &1:1 Size", "Ctrl+1"}, {M::kFullScreen, "Fullscreen Canvas", "Ctrl+L"},
       {M::kAddSeedFromFile, "&Add Seed from File...", "Ctrl+A"}, {M::kUseLastSeeds, "Use &Last Seeds", ""},
       {M::kFindSeedsOnline, "Find Seeds &Online...", "Ctrl+O"},
+      {M::kAddSeedMaps, "Add &Maps to Seed...", ""}, {M::kRemoveSeedMaps, "&Remove Maps from Seed", ""},
       {M::kHelp, "Tessaran &Help", "F1"},          {M::kOnlineSupport, "&Online Support", ""},
       {M::kAbout, "&About", ""},
   };
@@ -107,12 +108,13 @@ TEST_F(MainFrameTest, MenusHoldTheirItemsAndNoneIsAStockItem) {
       EXPECT_TRUE(item->GetId() >= M::kFirst && item->GetId() <= M::kLast) << item->GetItemLabel();
     }
   }
-  EXPECT_EQ(count, 28);
+  EXPECT_EQ(count, 30);
 }
 
 TEST_F(MainFrameTest, UpdateHandlerFollowsSeedsClipboardAndPanelButtons) {
   // No seed: both Generate items and the seed deletions are off; the file commands are on.
-  for (int id : {M::kGenerate, M::kGenerateCurrentSeed, M::kDeleteSeed, M::kDeleteAllSeeds})
+  for (int id : {M::kGenerate, M::kGenerateCurrentSeed, M::kDeleteSeed, M::kDeleteAllSeeds, M::kAddSeedMaps,
+                 M::kRemoveSeedMaps})
     EXPECT_FALSE(MenuEnabled(id)) << id;
   for (int id : {M::kNewCanvas, M::kLoadCanvas, M::kSaveCanvas, M::kAddSeedFromFile, M::kHelp, M::kAbout})
     EXPECT_TRUE(MenuEnabled(id)) << id;
