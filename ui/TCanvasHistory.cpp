@@ -1,5 +1,6 @@
 #include "ui/TCanvasHistory.h"
 
+#include <new>
 #include <utility>
 
 #include <wx/window.h>
@@ -30,11 +31,12 @@ void TCanvasHistory::Destroy() {
   for (auto& slot : slots_) {
     slot.image.reset();
     slot.mask.reset();
+    slot.maps.clear();
   }
   index_ = last_ = -1;
 }
 
-bool TCanvasHistory::Record(const TCanvasImage& canvas, int32_t tilingSelection) {
+bool TCanvasHistory::Record(const TCanvasImage& canvas, int32_t tilingSelection, const std::vector<TCanvasMap>& maps) {
   if (!canvas.image || !canvas.image->HasPixels()) return false;
   const TBitmap3U8& image = *canvas.image;
   // The slot to write: the next one, or the oldest (slot 0) when all five are used.
@@ -52,7 +54,14 @@ bool TCanvasHistory::Record(const TCanvasImage& canvas, int32_t tilingSelection)
     newMask = std::make_unique<TBitmap1U8>();
     if (!newMask->Create(canvas.mask->width, canvas.mask->height, canvas.mask->maxValue, 0)) return false;
   }
+  std::vector<TCanvasMap> newMaps;
+  try {
+    newMaps = maps;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
 
+  slot.maps = std::move(newMaps);
   if (newImage) slot.image = std::move(newImage);
   if (newMask) slot.mask = std::move(newMask);
   slot.image->CopyFrom(image);

@@ -23,9 +23,10 @@ public:
 
   void Reset();
   void Destroy();
-  // Stores the canvas as a new state with the tiling of the tiling selection (0 none,
-  // 1 horizontal, 2 vertical, 3 both). False when memory runs out (history unchanged).
-  bool Record(const TCanvasImage& canvas, int32_t tilingSelection);
+  // Stores the canvas and its companion maps as a new state with the tiling of the tiling
+  // selection (0 none, 1 horizontal, 2 vertical, 3 both). False when memory runs out (history
+  // unchanged).
+  bool Record(const TCanvasImage& canvas, int32_t tilingSelection, const std::vector<TCanvasMap>& maps = {});
   bool Undo(TCanvasImage& canvas);
   bool Redo(TCanvasImage& canvas);
   // Copies the current state back into the canvas (after an aborted generation).
@@ -35,6 +36,8 @@ public:
   // The number of the state shown now (0 with an empty history); a state keeps its number
   // while it is in the history, and no other state ever gets it.
   uint64_t CurrentState() const { return index_ >= 0 ? slots_[index_].state : 0; }
+  // The companion maps of the state shown now (none with an empty history).
+  const std::vector<TCanvasMap>& CurrentMaps() const { return index_ >= 0 ? slots_[index_].maps : noMaps_; }
   bool CanUndo() const { return index_ > 0; }
   bool CanRedo() const { return index_ < last_; }
   int32_t Index() const { return index_; }
@@ -51,6 +54,7 @@ private:
   int32_t index_ = -1;
   int32_t last_ = -1;
   uint64_t lastState_ = 0;
+  std::vector<TCanvasMap> noMaps_;
   TCanvasWindow* canvasWindow_ = nullptr;
   wxWindow* undoButton_ = nullptr;
   wxWindow* redoButton_ = nullptr;

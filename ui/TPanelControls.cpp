@@ -7,6 +7,7 @@
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
 #include <wx/gauge.h>
+#include <wx/choice.h>
 #include <wx/hyperlink.h>
 #include <wx/panel.h>
 #include <wx/settings.h>
@@ -105,6 +106,10 @@ void TPanelControls::BuildTopRow(wxWindow* p) {
   const wxSize text = canvasLabel->GetSize();
   gauge = new wxGauge(p, wxID_ANY, 100, wxDefaultPosition, wxSize(static_cast<int>(2.8 * text.x), text.y),
                       wxGA_HORIZONTAL | wxGA_SMOOTH);
+  mapChoice = new wxChoice(p, Ids::kMapChoice);
+  mapChoice->Append("Colour");
+  mapChoice->SetSelection(0);
+  mapChoice->Hide();
   wxStaticText* zoomLabel = new wxStaticText(p, Ids::kStaticText, "Zoom:");
   zoomIn = ExactButton(p, Ids::kZoomIn, "+");
   zoomOut = ExactButton(p, Ids::kZoomOut, kHorizontalBar);
@@ -119,6 +124,8 @@ void TPanelControls::BuildTopRow(wxWindow* p) {
   topRow = new wxBoxSizer(wxHORIZONTAL);
   const int centre = wxALIGN_CENTER_VERTICAL | wxALL;
   topRow->Add(canvasLabel, 0, centre, 0);
+  topRow->Add(6, 1);
+  topRow->Add(mapChoice, 0, centre, 0);
   topRow->Add(6, 1);
   topRow->Add(gauge, 0, centre, 0);
   topRow->AddStretchSpacer(1);

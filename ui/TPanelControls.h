@@ -18,6 +18,7 @@ class TSliderFloat;
 class wxBitmapButton;
 class wxButton;
 class wxCheckBox;
+class wxChoice;
 class wxComboBox;
 class wxGauge;
 class wxHyperlinkCtrl;
@@ -59,6 +60,8 @@ public:
 
   wxStaticText* canvasLabel = nullptr;
   wxGauge* gauge = nullptr;
+  // Which of the canvas's maps shows: the colour, then each companion map; hidden without maps.
+  wxChoice* mapChoice = nullptr;
   wxButton* zoomIn = nullptr;
   wxButton* zoomOut = nullptr;
   wxButton* zoomOne = nullptr;

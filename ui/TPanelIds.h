@@ -60,6 +60,7 @@ struct TPanelIds {
   static constexpr int kGenerate = 290;
   static constexpr int kTiling = 291;
   static constexpr int kTilingLabel = 292;
+  static constexpr int kMapChoice = 293;
 
   // Plug-in dialog buttons.
   static constexpr int kDone = 5100;

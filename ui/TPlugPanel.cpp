@@ -6,6 +6,7 @@
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/filedlg.h>
 #include <wx/dcclient.h>
@@ -29,6 +30,7 @@
 #include "ui/ImageBridge.h"
 #include "ui/EmbeddedPictures.h"
 #include "ui/Pictures.h"
+#include "ui/TCanvasMaps.h"
 #include "ui/TCanvasWindow.h"
 #include "ui/TFullScreenDialog.h"
 #include "ui/TClickableStaticText.h"
@@ -132,6 +134,7 @@ TPlugPanel::TPlugPanel(TCanvasImage* hostCanvas, wxWindow* parent, int width, in
   Bind(wxEVT_BUTTON, &TPlugPanel::OnDel, this, Ids::kDel);
   controls_->seedList->Bind(wxEVT_CONTEXT_MENU, &TPlugPanel::OnSeedListMenu, this);
   Bind(wxEVT_MENU, &TPlugPanel::OnSeedMapCommand, this, Ids::kAddSeedMaps, Ids::kRemoveSeedMaps);
+  Bind(wxEVT_CHOICE, &TPlugPanel::OnMapChoice, this, Ids::kMapChoice);
   Bind(wxEVT_MENU, &TPlugPanel::OnSeedMapCommand, this, Ids::kRemoveSeedMapFirst, Ids::kRemoveSeedMapLast);
   Bind(wxEVT_CHECKBOX, &TPlugPanel::OnBalance, this, Ids::kLight, Ids::kColor);
   for (int id : {Ids::kWidthSlider, Ids::kHeightSlider}) {
@@ -663,6 +666,8 @@ void TPlugPanel::MarkCanvasSaved() {
 void TPlugPanel::UndoCanvas() {
   if (IsGenerating()) return;
   if (history_.Undo(*canvas_)) unrecorded_ = false;
+  canvasMaps_ = history_.CurrentMaps();
+  ShowMapChoices();
   controls_->canvas->CanvasRestored();
   UpdateEnabling();
 }
@@ -670,13 +675,17 @@ void TPlugPanel::UndoCanvas() {
 void TPlugPanel::RedoCanvas() {
   if (IsGenerating()) return;
   if (history_.Redo(*canvas_)) unrecorded_ = false;
+  canvasMaps_ = history_.CurrentMaps();
+  ShowMapChoices();
   controls_->canvas->CanvasRestored();
   UpdateEnabling();
 }
 
-void TPlugPanel::CanvasReplaced() {
+void TPlugPanel::CanvasReplaced(std::vector<TCanvasMap> maps) {
   TPanelControls& c = *controls_;
   seedApplyTimer_.Stop();
+  canvasMaps_ = std::move(maps);
+  shownMap_ = -1;
   history_.Destroy();
   history_.Reset();
   c.canvas->ClearSelection();
@@ -684,7 +693,8 @@ void TPlugPanel::CanvasReplaced() {
   c.canvas->TakeShiftChanged();
   c.canvas->FitForTiling(true, true);
   c.canvas->RefreshDisplay(false);
-  history_.Record(*canvas_, c.tiling->GetSelection());
+  history_.Record(*canvas_, c.tiling->GetSelection(), canvasMaps_);
+  ShowMapChoices();
   MarkCanvasSaved();
   pipeline_.SetCanvasSize(static_cast<uint32_t>(canvas_->Width()), static_cast<uint32_t>(canvas_->Height()));
   scaleSnaps_.clear();
@@ -1002,13 +1012,16 @@ void TPlugPanel::GenerateCommand(bool currentSeedOnly, uint32_t randomSeed) {
   // The job uses each seed exactly as the controls show it: pending edits are prepared now.
   const int32_t selected = SelectedSeed();
   if (selected >= 0) ApplyPendingSeedEdits(selected);
+  // The job writes the colour, which shows while it runs.
+  ShowCanvasMap(-1);
+  if (!PrepareMaterial(&materialUsed_)) return;
 
   TPanelControls& c = *controls_;
   TCanvasWindow* view = c.canvas;
   const int32_t tilingSelection = c.tiling->GetSelection();
   const bool shifted = view->TakeShiftChanged();
   view->ApplyShiftToMask(canvas_->mask.get(), true);
-  if (shifted) history_.Record(*canvas_, tilingSelection);
+  if (shifted) history_.Record(*canvas_, tilingSelection, canvasMaps_);
   const uint32_t tiling = TGenerationTarget::TilingFlags(tilingSelection);
   view->SetTileFlags((tiling & 2) != 0, (tiling & 1) != 0);
   TRect selection;
@@ -1019,7 +1032,7 @@ void TPlugPanel::GenerateCommand(bool currentSeedOnly, uint32_t randomSeed) {
   start.tiling = tiling;
   start.seedIndex = currentSeedOnly && selected >= 0 ? selected : -1;
   start.randomSeed = randomSeed;
-  if (session_.Start(*canvas_, start) != TStartResult::kStarted) {
+  if (session_.Start(*canvas_, start, materialUsed_ ? &material_ : nullptr) != TStartResult::kStarted) {
     ShowMessage("Message", "Error generating image", wxOK);
     return;
   }
@@ -1066,6 +1079,12 @@ void TPlugPanel::FinishJob(bool aborted) {
   c.ShowProgress(false);
   const wchar_t* message = GenerationResultText(session_.Finish());
   generating_ = false;
+  // The maps follow the colour: the job's planes (also a failed job's, as the colour keeps what
+  // it wrote), none after a job without seed maps.
+  if (!aborted || message) {
+    std::vector<TCanvasMap> maps;
+    if (!materialUsed_ || TCanvasMaps::FromPlanes(material_, &maps)) canvasMaps_ = std::move(maps);
+  }
   c.canvas->SetRefreshBandAll();
   c.canvas->SetSelectEnabled(true);
   c.canvas->SetShiftEnabled(true);
@@ -1083,13 +1102,75 @@ void TPlugPanel::FinishJob(bool aborted) {
     if (!destroying_) ShowMessage(kGenerationErrorCaption, message, wxOK | wxICON_ERROR);
   } else if (aborted) {
     if (history_.RestoreCurrent(*canvas_)) unrecorded_ = false;
+    canvasMaps_ = history_.CurrentMaps();
     c.canvas->CanvasRestored();
     c.canvas->RefreshDisplay(false);
   } else {
     lastTiling_ = c.tiling->GetSelection();
     // Not recorded (no memory for the copy), the result is still a change.
-    if (!history_.Record(*canvas_, lastTiling_)) unrecorded_ = true;
+    if (!history_.Record(*canvas_, lastTiling_, canvasMaps_)) unrecorded_ = true;
     c.canvas->RefreshDisplay(false);
   }
+  ShowMapChoices();
   UpdateEnabling();
+}
+
+bool TPlugPanel::PrepareMaterial(bool* used) {
+  *used = false;
+  bool any = false;
+  for (size_t i = 0; i < seeds_.Count(); ++i) any = any || !seeds_[i].companions.empty();
+  if (!any) return true;
+  std::string reason;
+  if (!material_.Configure(seeds_, false, &reason)) {
+    ShowMessage("Cannot Generate Maps", "The seeds' maps do not match:\n \n" + wxString::FromUTF8(reason),
+                wxOK | wxICON_ERROR);
+    return false;
+  }
+  if (!material_.CreatePlanes(canvas_->Width(), canvas_->Height())) {
+    ShowMessage("Cannot Generate Maps", "There is not enough memory for the canvas's maps.", wxOK | wxICON_ERROR);
+    return false;
+  }
+  TCanvasMaps::ToPlanes(canvasMaps_, material_);
+  *used = true;
+  return true;
+}
+
+bool TPlugPanel::ShowCanvasMap(int32_t index) {
+  TCanvasWindow* view = controls_->canvas;
+  if (index < 0) {
+    if (view->Image() != canvas_->image.get()) view->SetImage(canvas_->image.get());
+    shownMap_ = -1;
+  } else {
+    if (static_cast<size_t>(index) >= canvasMaps_.size() ||
+        !TCanvasMaps::Picture(canvasMaps_[static_cast<size_t>(index)], &mapPicture_))
+      return false;
+    shownMap_ = index;
+    view->SetImage(&mapPicture_);
+  }
+  // A map shows as it is: the tiling offset is dragged on the colour alone, and only while the
+  // canvas has no maps to keep aligned with it.
+  view->SetShiftEnabled(shownMap_ < 0 && canvasMaps_.empty() && !IsGenerating());
+  view->RefreshDisplay(false);
+  if (controls_->mapChoice->GetSelection() != shownMap_ + 1) controls_->mapChoice->SetSelection(shownMap_ + 1);
+  return true;
+}
+
+void TPlugPanel::ShowMapChoices() {
+  wxChoice* choice = controls_->mapChoice;
+  const std::string shownRole = shownMap_ >= 0 ? choice->GetStringSelection().ToStdString(wxConvUTF8) : std::string();
+  choice->Clear();
+  choice->Append("Colour");
+  for (const TCanvasMap& map : canvasMaps_) choice->Append(wxString::FromUTF8(map.role));
+  choice->SetSelection(0);
+  if (choice->IsShown() != !canvasMaps_.empty()) {
+    choice->Show(!canvasMaps_.empty());
+    controls_->topRow->Layout();
+  }
+  const int32_t again = shownRole.empty() ? -1 : TCanvasMaps::Find(canvasMaps_, shownRole);
+  if (!ShowCanvasMap(again)) ShowCanvasMap(-1);
+}
+
+void TPlugPanel::OnMapChoice(wxCommandEvent& event) {
+  if (IsGenerating()) return;
+  ShowCanvasMap(event.GetSelection() - 1);
 }

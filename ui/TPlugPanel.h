@@ -23,6 +23,7 @@
 #include "core/seed/TSeedPipeline.h"
 #include "core/seed/TSeedSet.h"
 #include "ui/TCanvasHistory.h"
+#include "ui/TCanvasMap.h"
 #include "ui/TSavedSeed.h"
 #include "ui/TSeedControlValues.h"
 
@@ -124,7 +125,13 @@ public:
   void Generate(bool currentSeedOnly) { GenerateCommand(currentSeedOnly); }
   // The host replaced the canvas's image and mask: the history starts again from it, the canvas
   // window shows it, and every seed is prepared again for the new canvas size.
-  void CanvasReplaced();
+  void CanvasReplaced(std::vector<TCanvasMap> maps = {});
+  // The canvas's companion maps (from the last generation with seed maps, or loaded with the
+  // canvas), aligned with its colour; undo and redo carry them.
+  const std::vector<TCanvasMap>& CanvasMaps() const { return canvasMaps_; }
+  // Shows the colour (-1) or the map at index on the canvas; false when there is no such map.
+  bool ShowCanvasMap(int32_t index);
+  int32_t ShownCanvasMap() const { return shownMap_; }
   // Seeds whose scales snapped to the size of the canvas that last replaced the old one; emptied
   // when a generation starts.
   struct TSeedScaleSnap {
@@ -195,6 +202,11 @@ private:
   void OnFindSeedsOnline(wxCommandEvent& event);
   void OnDel(wxCommandEvent& event);
   void OnSeedListMenu(wxContextMenuEvent& event);
+  void OnMapChoice(wxCommandEvent& event);
+  // The map selector follows canvasMaps_, keeping the shown role when it is still there.
+  void ShowMapChoices();
+  // Prepares material_ for a job over the seeds; false (with a message) when it cannot.
+  bool PrepareMaterial(bool* used);
   void OnSeedMapCommand(wxCommandEvent& event);
   void ShowSeedMapRoles(int32_t index);
   void OnBalance(wxCommandEvent& event);
@@ -227,6 +239,11 @@ private:
   TSeedSet& seeds_;
   TSeedPipeline& pipeline_;
   TCanvasHistory history_;
+  TMaterialSet material_;
+  std::vector<TCanvasMap> canvasMaps_;
+  int32_t shownMap_ = -1;
+  TBitmap3U8 mapPicture_;
+  bool materialUsed_ = false;
   std::unique_ptr<TPanelControls> controls_;
   wxTimer progressTimer_;
   wxTimer seedApplyTimer_;
