@@ -9,6 +9,7 @@
 #include <wx/utils.h>
 
 #include "app/CanvasFileFormats.h"
+#include "app/CanvasMapFiles.h"
 #include "app/CanvasFileSave.h"
 #include "app/CanvasSizeMessages.h"
 #include "app/TCanvasDialogs.h"
@@ -120,6 +121,20 @@ bool TCanvasDocument::SaveCanvas(bool askName) {
           kSaveErrorCaption);
     return false;
   }
+  // The companion maps beside it, each at its own depth.
+  wxString failedMap;
+  {
+    wxBusyCursor busy;
+    errno = 0;
+    ok = SaveCanvasMaps(panel_.CanvasMaps(), target, format, &failedMap);
+    error = errno;
+  }
+  if (!ok) {
+    const std::string reason = ImageSaveReason(std::string(failedMap.utf8_str()), error);
+    Error(wxString::Format("Could not save map file:\n \n%s\n \n%s", failedMap, wxString(ReasonSentence(reason))),
+          kSaveErrorCaption);
+    return false;
+  }
   fileName_ = target;
   format_ = format;
   Saved();
@@ -172,7 +187,13 @@ bool TCanvasDocument::LoadCanvasFile(const wxString& path, bool ask) {
           "Error loading canvas image");
     return false;
   }
-  if (!ReplaceCanvas(loaded.RowPtr(0), loaded.GetWidth(), loaded.GetHeight(), loaded.GetStride())) return false;
+  std::vector<TCanvasMap> maps;
+  {
+    wxBusyCursor busy;
+    maps = LoadCanvasMaps(path, loaded.GetWidth(), loaded.GetHeight());
+  }
+  if (!ReplaceCanvas(loaded.RowPtr(0), loaded.GetWidth(), loaded.GetHeight(), loaded.GetStride(), std::move(maps)))
+    return false;
   fileName_ = wxFileName(path).GetFullPath();
   format_ = format;
   Saved();
@@ -192,7 +213,8 @@ bool TCanvasDocument::SetCanvasFromPixels(const uint8_t* pixels, int32_t width, 
   return true;
 }
 
-bool TCanvasDocument::ReplaceCanvas(const uint8_t* pixels, int32_t width, int32_t height, int32_t stride) {
+bool TCanvasDocument::ReplaceCanvas(const uint8_t* pixels, int32_t width, int32_t height, int32_t stride,
+                                    std::vector<TCanvasMap> maps) {
   if (panel_.IsGenerating()) return false;
   if (!CheckCanvasSize(static_cast<uint64_t>(width < 0 ? 0 : width), static_cast<uint64_t>(height < 0 ? 0 : height),
                        sink_, &panel_)) {
@@ -208,6 +230,6 @@ bool TCanvasDocument::ReplaceCanvas(const uint8_t* pixels, int32_t width, int32_
   TCanvasImage& canvas = panel_.Canvas();
   std::swap(canvas.image, fresh.image);
   std::swap(canvas.mask, fresh.mask);
-  panel_.CanvasReplaced();
+  panel_.CanvasReplaced(std::move(maps));
   return true;
 }

@@ -3,10 +3,12 @@
 // save as, copy, and the prompt before unsaved changes would be thrown away. Works on the
 // editor panel's own canvas; the panel runs the prompt before it writes its settings.
 #include <cstdint>
+#include <vector>
 
 #include <wx/string.h>
 
 #include "core/image/TBitmap3.h"
+#include "ui/TCanvasMap.h"
 
 class TCanvasDialogs;
 class TMessageSink;
@@ -22,20 +24,24 @@ public:
   // unsaved, so the next prompt asks again.
   bool PromptSaveCanvas();
   // Save (askName false) writes to the canvas's file in its format when it has one the canvas
-  // can be saved in; otherwise, and for Save As, the save dialog chooses. True when written.
+  // can be saved in; otherwise, and for Save As, the save dialog chooses. The companion maps go
+  // beside it as NAME-ROLE.ext at their own depths. True when all was written.
   bool SaveCanvas(bool askName);
   void CopyCanvasToClipboard();
   void NewCanvas();
   void LoadCanvas();
-  // Loads path as the canvas (after the prompt when ask is true). True when it replaced the canvas.
+  // Loads path as the canvas (after the prompt when ask is true), with the companion maps saved
+  // beside it (NAME-ROLE.ext of its size). True when it replaced the canvas.
   bool LoadCanvasFile(const wxString& path, bool ask = true);
   void LoadCanvasFromClipboard();
   bool SetCanvasFromPixels(const uint8_t* pixels, int32_t width, int32_t height, int32_t stride);
   // Replaces the canvas with a copy of the pixels (packed RGB rows, stride bytes apart), known
-  // everywhere, or with a black canvas to be generated everywhere when pixels is null. Sizes
+  // everywhere, or with a black canvas to be generated everywhere when pixels is null; maps are
+  // its companion maps. Sizes
   // outside 32..16384 are refused with a message. The new canvas is built before the old one goes,
   // so running out of memory also leaves the old canvas, its file name and format as they were.
-  bool ReplaceCanvas(const uint8_t* pixels, int32_t width, int32_t height, int32_t stride);
+  bool ReplaceCanvas(const uint8_t* pixels, int32_t width, int32_t height, int32_t stride,
+                     std::vector<TCanvasMap> maps = {});
 
   const wxString& FileName() const { return fileName_; }
   TImageFileFormat Format() const { return format_; }
