@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <cstdlib>
 #include <random>
 
@@ -58,17 +59,22 @@ protected:
     ASSERT_TRUE(PumpUntil([&] { return !panel->IsGenerating(); }, 60000));
     ASSERT_TRUE(sink.messages.empty()) << sink.messages[0].text;
   }
-  // Share of pixels where the map equals the colour's channel within 2 of 255 (the colour's 8-bit
-  // multi-resolution blend rounds where the float maps do not, so a few seam pixels differ more).
-  double Agreement(const TCanvasMap& map, int channel) const {
+  // How far the map's samples (in 255ths) are from the colour's channel: the share of pixels within
+  // 2 and the largest difference. The colour's 8-bit multi-resolution blend rounds where the float
+  // maps do not, so seam pixels may differ by a few levels; a map out of place differs by tens.
+  double Agreement(const TCanvasMap& map, int channel, int* largest = nullptr) const {
     const TBitmap3U8& canvas = *panel->Canvas().image;
-    int agree = 0;
+    int agree = 0, most = 0;
     for (int y = 0; y < canvas.GetHeight(); ++y) {
       const uint8_t* c = canvas.RowPtr(y);
       const float* m = map.image->Row(y);
-      for (int x = 0; x < canvas.GetWidth(); ++x)
-        agree += std::abs(c[3 * x + channel] - static_cast<int>(std::lround(m[3 * x] * 255.0f))) <= 2;
+      for (int x = 0; x < canvas.GetWidth(); ++x) {
+        const int difference = std::abs(c[3 * x + channel] - static_cast<int>(std::lround(m[3 * x] * 255.0f)));
+        agree += difference <= 2;
+        most = std::max(most, difference);
+      }
     }
+    if (largest) *largest = most;
     return static_cast<double>(agree) / (canvas.GetWidth() * canvas.GetHeight());
   }
 };
@@ -88,8 +94,11 @@ TEST_F(CanvasMapsTest, GeneratedMapsAlignWithTheColourAndShowInTheSelector) {
     ASSERT_EQ(map.image->width, panel->Canvas().Width());
     ASSERT_EQ(map.image->height, panel->Canvas().Height());
   }
-  EXPECT_GT(Agreement(maps[0], 0), 0.95);
-  EXPECT_GT(Agreement(maps[1], 1), 0.95);
+  for (int i = 0; i < 2; ++i) {
+    int largest = 0;
+    EXPECT_GT(Agreement(maps[i], i, &largest), 0.95) << i;
+    EXPECT_LE(largest, 12) << i;
+  }
   // Not a map of the colour's blue channel: the check can tell maps apart.
   EXPECT_LT(Agreement(maps[0], 2), 0.5);
 
