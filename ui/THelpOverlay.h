@@ -37,6 +37,7 @@ public:
   int32_t Hovered() const { return hovered_; }
   wxRect TextRect() const { return textRect_; }
   const wxBitmap& Darkened() const { return darkened_; }
+  const wxBitmap& Picture() const { return picture_; }
   // Points the overlay at p as a pointer move would.
   void HoverAt(wxPoint p);
   // Once shown, the overlay moves so that its picture lies on the screen from `screen` on, over

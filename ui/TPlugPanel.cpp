@@ -117,6 +117,7 @@ TPlugPanel::TPlugPanel(TCanvasImage* hostCanvas, wxWindow* parent, int width, in
   UpdateAccelerators();
 
   Bind(wxEVT_CHAR_HOOK, &TPlugPanel::OnCharHook, this);
+  quickHelpTimer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { ShowQuickHelp(); });
   Bind(wxEVT_BUTTON, &TPlugPanel::OnGenerate, this, Ids::kGenerate);
   Bind(wxEVT_MENU, &TPlugPanel::OnGenerate, this, Ids::kGenerate);
   Bind(wxEVT_BUTTON, &TPlugPanel::OnUndo, this, Ids::kUndo);
@@ -170,6 +171,7 @@ TPlugPanel::~TPlugPanel() {
   if (IsGenerating()) FinishJob(true);
   progressTimer_.Stop();
   seedApplyTimer_.Stop();
+  quickHelpTimer_.Stop();
   dropTimer_.Stop();
   // The child windows point into the seeds and the canvas: they go first.
   DestroyChildren();
@@ -896,9 +898,18 @@ std::vector<THelpOverlayArea> TPlugPanel::HelpAreas(int32_t menuHeight) {
 
 void TPlugPanel::StartQuickHelp() {
   if (quickHelpShown_) return;
-  // The picture shows the window as it is without the keys held to start quick help.
-  if (controls_->generate->GetLabel() != "Generate") controls_->generate->SetLabel("Generate");
   quickHelpShown_ = true;
+  // The picture shows the window as it is without the keys held to start quick help; a label
+  // changed back is laid out and drawn before the picture is taken.
+  if (controls_->generate->GetLabel() != "Generate") {
+    controls_->generate->SetLabel("Generate");
+    quickHelpTimer_.StartOnce(100);
+    return;
+  }
+  ShowQuickHelp();
+}
+
+void TPlugPanel::ShowQuickHelp() {
   Update();
   int32_t menuHeight = 0;
   wxStatusBar* statusBar = nullptr;

@@ -184,6 +184,7 @@ public:
 
 private:
   void ToggleRightSide();
+  void ShowQuickHelp();
   // The accelerators for the state: the zoom keys while generating; without the keys a text
   // field uses itself while one has the focus; else all.
   void UpdateAccelerators();
@@ -264,6 +265,7 @@ private:
   bool scaleLock_ = true;
   uint32_t seedRefreshCount_ = 0;
   bool quickHelpShown_ = false;
+  wxTimer quickHelpTimer_;
   int acceleratorTable_ = -1;
   std::vector<TSeedScaleSnap> scaleSnaps_;
 };

@@ -30,11 +30,20 @@ TEST_F(ManagedMainFrameTest, QuickHelpLiesOverTheWindowAndShowsTheGenerateButton
   const bool shifted = PumpUntil([&] { return generate->GetLabel() != "Generate"; }, 2000);
   wxPoint overlayPanel;
   wxString labelShown;
-  const bool opened = windowrig::OnNextModal<THelpOverlay>([&] { Menu(TMenuIds::kQuickHelp); }, [&](THelpOverlay& o) {
+  wxImage pictureButton;
+  const bool opened = windowrig::OnNextModal<THelpOverlay>(
+      [&] {
+        Menu(TMenuIds::kQuickHelp);
+        Pump(1000);
+      },
+      [&](THelpOverlay& o) {
     PumpUntil([&] { return o.ClientToScreen(wxPoint(0, menu)) == panelOnScreen; }, 2000);
     overlayPanel = o.ClientToScreen(wxPoint(0, menu));
     Pump(100);
     labelShown = generate->GetLabel();
+    // The picture shows the button with its label.
+    const wxRect button(Panel().ScreenToClient(generate->GetScreenPosition()) + wxPoint(0, menu), generate->GetSize());
+    pictureButton = o.Picture().GetSubBitmap(button).ConvertToImage();
   });
   input.KeyUp(WXK_SHIFT);
   Pump(100);
@@ -43,6 +52,15 @@ TEST_F(ManagedMainFrameTest, QuickHelpLiesOverTheWindowAndShowsTheGenerateButton
   // The panel's picture starts below the menu bar's place, where the panel itself is.
   EXPECT_EQ(overlayPanel, panelOnScreen);
   EXPECT_EQ(labelShown, "Generate");
+  // Its middle third holds the label's dark text on the light button.
+  ASSERT_TRUE(pictureButton.IsOk());
+  int dark = 0;
+  for (int y = pictureButton.GetHeight() / 3; y < 2 * pictureButton.GetHeight() / 3; ++y) {
+    for (int x = pictureButton.GetWidth() / 3; x < 2 * pictureButton.GetWidth() / 3; ++x) {
+      if (pictureButton.GetRed(x, y) < 100) ++dark;
+    }
+  }
+  EXPECT_GT(dark, 10);
   // Lining the overlay up did not move the window it explains.
   EXPECT_EQ(frame->GetPosition(), wxPoint(150, 100));
   EXPECT_EQ(Panel().ClientToScreen(wxPoint(0, 0)), panelOnScreen);
