@@ -283,8 +283,10 @@ int TCliRunner::Run() {
 int TCliRunner::GenerateAndSave(TGenerationSession& session, TCanvasImage& canvas, const TGenerationStart& start,
                                 const std::string& path, uint32_t index, TPageWarmer& warmer, TMaterialSet& material) {
   const int32_t width = canvas.Width(), height = canvas.Height();
-  // Each variation's maps start empty, as its canvas does.
-  if (!material.Empty() && !material.CreatePlanes(width, height))
+  // Each variation's maps start empty, as its canvas does; a generation of the whole canvas
+  // writes every pixel first.
+  const bool whole = start.rect == TRect{0, 0, width, height};
+  if (!material.Empty() && !material.CreatePlanes(width, height, !whole))
     return Error(kExitGenerate, "out of memory creating the companion maps");
   // From here a signal stops the job, and the job thread is joined.
   interrupt_.SetImmediate(false);

@@ -77,16 +77,16 @@ bool TMaterialSet::Configure(const TSeedSet& seeds, bool coordinates, std::strin
   return true;
 }
 
-bool TMaterialSet::CreatePlanes(int32_t width, int32_t height) {
+bool TMaterialSet::CreatePlanes(int32_t width, int32_t height, bool fill) {
   planes_.clear();
   const size_t count = roles_.size() + (coordinates_ ? 1 : 0);
   for (size_t i = 0; i < count; ++i) {
     std::unique_ptr<TBitmap3Float> plane(new (std::nothrow) TBitmap3Float);
     const bool isCoordinates = i == roles_.size();
     if (!plane || !plane->Create(width, height, isCoordinates ? kCoordinateMax : 1.0)) return false;
-    // Roles start at 0, coordinates at -1: no seed pixel.
     const float initial = isCoordinates ? -1.0f : 0.0f;
-    for (int32_t y = 0; y < height; ++y) std::fill(plane->Row(y), plane->Row(y) + 3 * static_cast<size_t>(width), initial);
+    for (int32_t y = 0; fill && y < height; ++y)
+      std::fill(plane->Row(y), plane->Row(y) + 3 * static_cast<size_t>(width), initial);
     try {
       planes_.push_back(std::move(plane));
     } catch (const std::bad_alloc&) {
@@ -170,7 +170,7 @@ bool TMaterialSet::RoleOutput(size_t index, TBitmap3Float* samples) const {
   if (index >= roles_.size() || index >= planes_.size()) return false;
   const TRole& role = roles_[index];
   const TBitmap3Float& plane = *planes_[index];
-  if (!samples->Create(plane.width, plane.height, role.high)) return false;
+  if (!samples->CreateReuse(plane.width, plane.height, role.high)) return false;
   for (int32_t y = 0; y < plane.height; ++y) {
     const float* in = plane.Row(y);
     float* out = samples->Row(y);

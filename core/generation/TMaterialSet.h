@@ -36,8 +36,10 @@ public:
   bool Empty() const { return roles_.empty() && !coordinates_; }
 
   // The canvas planes, width x height; their content is what generation continues where the
-  // canvas mask says so (a new canvas: roles at 0, coordinates unset). False when memory runs out.
-  bool CreatePlanes(int32_t width, int32_t height);
+  // canvas mask says so. With fill, roles start at 0 and coordinates at -1 (no seed pixel);
+  // without, the pixels are left as the memory held them, for a generation that writes every
+  // pixel. False when memory runs out.
+  bool CreatePlanes(int32_t width, int32_t height, bool fill = true);
   // The planes as the synthesizer binds them: the roles in order, then the coordinates.
   std::vector<TMaterialPlane> Planes();
   // The seeds' planes in the engine's form, from their prepared companions. False when a

@@ -115,8 +115,9 @@ bool SaveMapImage(const TBitmap3Float& image, const TMapFormat& format, TImageFi
   if (w <= 0 || h <= 0 || (format.channels != 1 && format.channels != 3)) return false;
   const bool grey = format.channels == 1;
   TFreeImageBitmap dib;
+  // Maps are large and compress poorly at any level: the fastest deflate level.
   FREE_IMAGE_FORMAT fif = FIF_PNG;
-  int flags = PNG_DEFAULT;
+  int flags = PNG_Z_BEST_SPEED;
   if (format.bits == 8) {
     dib.reset(FreeImage_Allocate(w, h, grey ? 8 : 24));
     if (!dib) return false;
@@ -141,6 +142,7 @@ bool SaveMapImage(const TBitmap3Float& image, const TMapFormat& format, TImageFi
       }
     }
     fif = WriterFormat(fileFormat, 100, &flags);
+    if (fif == FIF_PNG) flags = PNG_Z_BEST_SPEED;
     if (grey && fif != FIF_PNG && fif != FIF_TIFF && fif != FIF_BMP && fif != FIF_JPEG && fif != FIF_TARGA) return false;
   } else if (format.bits == 16) {
     dib.reset(FreeImage_AllocateT(grey ? FIT_UINT16 : FIT_RGB16, w, h));
