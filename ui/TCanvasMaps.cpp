@@ -5,20 +5,10 @@
 #include <new>
 
 void TCanvasMaps::ToPlanes(const std::vector<TCanvasMap>& maps, TMaterialSet& material) {
-  const std::vector<TMaterialPlane> planes = material.Planes();
   const std::vector<TMaterialSet::TRole>& roles = material.Roles();
-  for (size_t r = 0; r < roles.size() && r < planes.size(); ++r) {
+  for (size_t r = 0; r < roles.size(); ++r) {
     const int32_t found = Find(maps, roles[r].name);
-    auto* plane = dynamic_cast<TBitmap3Float*>(planes[r].image);
-    if (found < 0 || !plane) continue;
-    const TBitmap3Float& map = *maps[static_cast<size_t>(found)].image;
-    if (map.width != plane->width || map.height != plane->height) continue;
-    const float low = roles[r].low, scale = 1.0f / (roles[r].high - roles[r].low);
-    for (int32_t y = 0; y < map.height; ++y) {
-      const float* in = map.Row(y);
-      float* out = plane->Row(y);
-      for (int32_t i = 0; i < 3 * map.width; ++i) out[i] = std::clamp((in[i] - low) * scale, 0.0f, 1.0f);
-    }
+    if (found >= 0) material.RoleInput(r, *maps[static_cast<size_t>(found)].image);
   }
 }
 

@@ -74,15 +74,37 @@ bool TMaterialSet::Configure(const TSeedSet& seeds, bool coordinates, std::strin
       }
     }
   }
+  AssignPlanes();
   return true;
+}
+
+void TMaterialSet::AssignPlanes() {
+  planeKinds_.clear();
+  size_t greyPlane = 0;
+  int32_t greyUsed = 3;  // no grey plane open
+  for (TRole& role : roles_) {
+    if (role.kind == TPlaneKind::kBlended && role.format.channels == 1) {
+      if (greyUsed == 3) {
+        greyPlane = planeKinds_.size();
+        planeKinds_.push_back(TPlaneKind::kBlended);
+        greyUsed = 0;
+      }
+      role.plane = greyPlane;
+      role.channel = greyUsed++;
+    } else {
+      role.plane = planeKinds_.size();
+      role.channel = -1;
+      planeKinds_.push_back(role.kind);
+    }
+  }
 }
 
 bool TMaterialSet::CreatePlanes(int32_t width, int32_t height, bool fill) {
   planes_.clear();
-  const size_t count = roles_.size() + (coordinates_ ? 1 : 0);
+  const size_t count = planeKinds_.size() + (coordinates_ ? 1 : 0);
   for (size_t i = 0; i < count; ++i) {
     std::unique_ptr<TBitmap3Float> plane(new (std::nothrow) TBitmap3Float);
-    const bool isCoordinates = i == roles_.size();
+    const bool isCoordinates = i == planeKinds_.size();
     if (!plane || !plane->Create(width, height, isCoordinates ? kCoordinateMax : 1.0)) return false;
     const float initial = isCoordinates ? -1.0f : 0.0f;
     for (int32_t y = 0; fill && y < height; ++y)
@@ -99,7 +121,7 @@ bool TMaterialSet::CreatePlanes(int32_t width, int32_t height, bool fill) {
 std::vector<TMaterialPlane> TMaterialSet::Planes() {
   std::vector<TMaterialPlane> list;
   for (size_t i = 0; i < planes_.size(); ++i)
-    list.push_back({planes_[i].get(), i < roles_.size() ? roles_[i].kind : TPlaneKind::kSelected});
+    list.push_back({planes_[i].get(), i < planeKinds_.size() ? planeKinds_[i] : TPlaneKind::kSelected});
   return list;
 }
 
@@ -125,22 +147,36 @@ bool TMaterialSet::PrepareSeedPlanes(const TSeedSet& seeds) {
     const TSeed& seed = seeds[s];
     if (!seed.scaledImage || !seed.sourceImage) return false;
     const int32_t w = seed.scaledImage->width, h = seed.scaledImage->height;
+    std::vector<std::unique_ptr<TBitmap3Float>> planes;
+    try {
+      for (size_t p = 0; p < planeKinds_.size(); ++p) {
+        planes.emplace_back(new (std::nothrow) TBitmap3Float);
+        if (!planes.back() || !planes.back()->Create(w, h, 1.0)) return false;
+        for (int32_t y = 0; y < h; ++y) std::fill(planes.back()->Row(y), planes.back()->Row(y) + 3 * size_t(w), 0.0f);
+      }
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
     for (const TRole& role : roles_) {
       const TSeedCompanion* companion = FindRole(seed, role.name);
       if (!companion || !companion->scaledImage || companion->scaledImage->width != w ||
           companion->scaledImage->height != h)
         return false;
-      std::unique_ptr<TBitmap3Float> plane(new (std::nothrow) TBitmap3Float);
-      if (!plane || !plane->Create(w, h, 1.0)) return false;
+      TBitmap3Float& plane = *planes[role.plane];
       const float scale = 1.0f / (role.high - role.low);
       for (int32_t y = 0; y < h; ++y) {
         const float* in = companion->scaledImage->Row(y);
-        float* out = plane->Row(y);
-        for (int32_t i = 0; i < 3 * w; ++i)
-          out[i] = std::clamp((in[i] - role.low) * scale, 0.0f, 1.0f);
+        float* out = plane.Row(y);
+        if (role.channel < 0) {
+          for (int32_t i = 0; i < 3 * w; ++i) out[i] = std::clamp((in[i] - role.low) * scale, 0.0f, 1.0f);
+        } else {
+          for (int32_t x = 0; x < w; ++x)
+            out[3 * x + role.channel] = std::clamp((in[3 * x] - role.low) * scale, 0.0f, 1.0f);
+        }
       }
-      if (!AddSeedPlane(seedPlanes_[s], std::move(plane))) return false;
     }
+    for (std::unique_ptr<TBitmap3Float>& plane : planes)
+      if (!AddSeedPlane(seedPlanes_[s], std::move(plane))) return false;
     if (coordinates_) {
       // (index, x, y) at every source pixel, prepared as the seed's colour was.
       const TBitmap3U8& source = *seed.sourceImage;
@@ -166,15 +202,40 @@ const TBitmap3* const* TMaterialSet::SeedPlanes(size_t seedIndex) const {
   return seedIndex < seedPlanes_.size() ? seedPlanes_[seedIndex].data() : nullptr;
 }
 
-bool TMaterialSet::RoleOutput(size_t index, TBitmap3Float* samples) const {
-  if (index >= roles_.size() || index >= planes_.size()) return false;
+bool TMaterialSet::RoleInput(size_t index, const TBitmap3Float& samples) {
+  if (index >= roles_.size() || roles_[index].plane >= planes_.size()) return false;
   const TRole& role = roles_[index];
-  const TBitmap3Float& plane = *planes_[index];
+  TBitmap3Float& plane = *planes_[role.plane];
+  if (samples.width != plane.width || samples.height != plane.height) return false;
+  const float scale = 1.0f / (role.high - role.low);
+  for (int32_t y = 0; y < plane.height; ++y) {
+    const float* in = samples.Row(y);
+    float* out = plane.Row(y);
+    if (role.channel < 0) {
+      for (int32_t i = 0; i < 3 * plane.width; ++i) out[i] = std::clamp((in[i] - role.low) * scale, 0.0f, 1.0f);
+    } else {
+      for (int32_t x = 0; x < plane.width; ++x)
+        out[3 * x + role.channel] = std::clamp((in[3 * x] - role.low) * scale, 0.0f, 1.0f);
+    }
+  }
+  return true;
+}
+
+bool TMaterialSet::RoleOutput(size_t index, TBitmap3Float* samples) const {
+  if (index >= roles_.size() || roles_[index].plane >= planes_.size()) return false;
+  const TRole& role = roles_[index];
+  const TBitmap3Float& plane = *planes_[role.plane];
   if (!samples->CreateReuse(plane.width, plane.height, role.high)) return false;
+  const float range = role.high - role.low;
   for (int32_t y = 0; y < plane.height; ++y) {
     const float* in = plane.Row(y);
     float* out = samples->Row(y);
-    for (int32_t i = 0; i < 3 * plane.width; ++i) out[i] = role.low + in[i] * (role.high - role.low);
+    if (role.channel < 0) {
+      for (int32_t i = 0; i < 3 * plane.width; ++i) out[i] = role.low + in[i] * range;
+    } else {
+      for (int32_t x = 0; x < plane.width; ++x)
+        out[3 * x] = out[3 * x + 1] = out[3 * x + 2] = role.low + in[3 * x + role.channel] * range;
+    }
   }
   return true;
 }

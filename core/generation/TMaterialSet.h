@@ -1,7 +1,8 @@
 #pragma once
-// The companion maps of one generation: a canvas plane per role that the seeds' companions
-// share, and on request the source-coordinate plane; the seeds' planes in the engine's form;
-// and each output map in the form its files had.
+// The companion maps of one generation: canvas planes for the roles the seeds' companions
+// share (an RGB or normal map has a plane of its own, grey maps share one, three to a plane)
+// and on request the source-coordinate plane; the seeds' planes in the engine's form; and each
+// output map in the form its files had.
 //
 // Plane samples are the file samples mapped linearly from the role's range (low .. high) to
 // 0 .. 1: integer files give fractions of their full scale (range 0 .. 1), float files keep
@@ -25,6 +26,8 @@ public:
     TPlaneKind kind = TPlaneKind::kBlended;
     TMapFormat format;  // the widest of the seeds' files: the output's form
     float low = 0, high = 1;
+    size_t plane = 0;     // the canvas plane holding the role
+    int32_t channel = -1;  // its channel there for a grey map sharing the plane; -1: all three
   };
 
   // Takes the roles from the seeds' companions (the first seed's order) and, with coordinates,
@@ -40,7 +43,7 @@ public:
   // without, the pixels are left as the memory held them, for a generation that writes every
   // pixel. False when memory runs out.
   bool CreatePlanes(int32_t width, int32_t height, bool fill = true);
-  // The planes as the synthesizer binds them: the roles in order, then the coordinates.
+  // The planes as the synthesizer binds them: the roles' planes in order, then the coordinates.
   std::vector<TMaterialPlane> Planes();
   // The seeds' planes in the engine's form, from their prepared companions. False when a
   // seed is not prepared or memory runs out.
@@ -48,6 +51,9 @@ public:
   // One pointer per canvas plane for seed index (after PrepareSeedPlanes); null past the seeds.
   const TBitmap3* const* SeedPlanes(size_t seedIndex) const;
 
+  // Writes file samples (of the planes' size) into the role's place in its canvas plane, mapped
+  // to the role's range. False when the sizes differ or there are no planes.
+  bool RoleInput(size_t role, const TBitmap3Float& samples);
   // The role's canvas plane as file samples (the inverse mapping of its range). False when
   // memory runs out.
   bool RoleOutput(size_t role, TBitmap3Float* samples) const;
@@ -56,8 +62,10 @@ public:
 
 private:
   bool AddSeedPlane(std::vector<const TBitmap3*>& list, std::unique_ptr<TBitmap3Float> plane);
+  void AssignPlanes();
 
   std::vector<TRole> roles_;
+  std::vector<TPlaneKind> planeKinds_;  // of the roles' planes
   bool coordinates_ = false;
   std::vector<std::unique_ptr<TBitmap3Float>> planes_;
   std::vector<std::vector<const TBitmap3*>> seedPlanes_;
