@@ -309,8 +309,9 @@ TEST_F(MaterialSetTest, RefusedMapsNameTheFileAndWriteNothing) {
     for (const char* a : {"-o", "", "-s", "64x64", "-q", "--coords", ""}) args.push_back(a);
     args[args.size() - 6] = dir.file("out.png");
     args.back() = dir.file("coords.png");
-    if (std::string(c.label) == "map named as the output")
+    if (std::string(c.label) == "map named as the output") {
       ASSERT_TRUE(SaveMapImage(fixture.height, {1, 16}, kFormatPng, dir.file("out-height.png").c_str()));
+    }
     const TCliOutcome r = RunCli(args);
     EXPECT_EQ(r.exitCode, c.code) << Describe(r);
     EXPECT_NE(r.err.find(c.names), std::string::npos) << r.err;
