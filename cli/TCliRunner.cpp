@@ -13,7 +13,6 @@
 #include "cli/SeedAnalysisJson.h"
 #include "cli/TCliExitCode.h"
 #include "cli/TCliInterrupt.h"
-#include "cli/TCanvasRegion.h"
 #include "cli/TCliSeedLoader.h"
 #include "cli/TPageWarmer.h"
 #include "core/engine/TCanvasImage.h"
@@ -22,6 +21,7 @@
 #include "core/generation/TMaterialSet.h"
 #include "core/image/MapImageFile.h"
 #include "core/image/ImageFileReasons.h"
+#include "core/image/TBitmap3U8.h"
 #include "core/image/WidePath.h"
 
 namespace {
@@ -265,12 +265,17 @@ int TCliRunner::Run() {
 
   // Every variation starts from the canvas as it was read: what the rectangle held is kept for
   // the next ones where it is known content (a canvas file) or black (a rectangle of a new one).
-  TCanvasRegion kept;
+  TBitmap3U8 kept;
+  const TPoint corner{start.rect.left, start.rect.top};
   const bool keep = options_.count > 1 && (options_.rectGiven || !options_.canvasPath.empty());
-  if (keep && !kept.Save(*canvas.image, start.rect)) return Error(kExitGenerate, "out of memory keeping the canvas");
+  if (keep) {
+    if (!kept.Create(start.rect.Width(), start.rect.Height()))
+      return Error(kExitGenerate, "out of memory keeping the canvas");
+    kept.CopyRect({0, 0}, *canvas.image, start.rect);
+  }
   for (uint32_t i = 0; i < options_.count; ++i) {
     if (i > 0) {
-      if (keep) kept.Restore(canvas.image.get());
+      if (keep) canvas.image->CopyRect(corner, kept, kept.Bounds());
       start.randomSeed = VariationSeed(session.RandomSeed(), 1);
     }
     const std::string path = VariationPath(options_.outputPath, i + 1, options_.count);
